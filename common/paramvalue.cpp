@@ -241,24 +241,31 @@ void CParamValue::SetDouble(double v)
 
 void CParamValue::SetString(const char* psz)
 {
-    SetType(PARAM_TEXT);
+    // The copy is made first: psz may be this value's own text.
+    char* copy = nullptr;
     if (psz) {
         size_t n = std::strlen(psz) + 1;
-        m_value.text = static_cast<char*>(std::malloc(n));
-        if (m_value.text)
-            std::memcpy(m_value.text, psz, n);
+        copy = static_cast<char*>(std::malloc(n));
+        if (copy)
+            std::memcpy(copy, psz, n);
     }
+    SetType(PARAM_TEXT);
+    m_value.text = copy;
 }
 
 void CParamValue::SetData(const void* src, int n)
 {
-    SetType(PARAM_BLOB);
+    // The copy is made first: src may be this value's own payload.
+    uint8_t* copy = nullptr;
     if (src && n > 0) {
-        m_value.data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(n)));
-        if (m_value.data) {
-            std::memcpy(m_value.data, src, static_cast<size_t>(n));
-            m_dwLength = static_cast<uint32_t>(n);
-        }
+        copy = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(n)));
+        if (copy)
+            std::memcpy(copy, src, static_cast<size_t>(n));
+    }
+    SetType(PARAM_BLOB);
+    if (copy) {
+        m_value.data = copy;
+        m_dwLength = static_cast<uint32_t>(n);
     }
 }
 
@@ -342,10 +349,7 @@ int CompareParamValues(const CParamValue* a, const CParamValue* b)
         return a->GetPointer() == b->GetPointer() ? 0 : 1;
     case PARAM_TEXT:
         return Sign(std::strcmp(a->GetText(), b->GetText()));
-    case PARAM_EMPTY:
-    case PARAM_FILE:
-        return 0;
-    default: {
+    case PARAM_BLOB: {
         uint32_t la = a->GetLength(), lb = b->GetLength();
         if (la != lb)
             return static_cast<int>(la - lb);
@@ -353,6 +357,8 @@ int CompareParamValues(const CParamValue* a, const CParamValue* b)
             return 0;
         return Sign(std::memcmp(a->GetData(), b->GetData(), la));
     }
+    default: // 0, 3100 and every unlisted code
+        return 0;
     }
 }
 
