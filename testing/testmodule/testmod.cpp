@@ -1,0 +1,89 @@
+#include "testing/testmodule/testmod.h"
+
+#include "common/langres.h"
+#include "common/modulebase.h"
+
+namespace {
+
+int g_failInits = 0; // OnCommand(10) calls of the failing class
+int g_failExits = 0;
+uint32_t g_failCode = MODRESULT_NORESDLL;
+
+class CTestmodObject : public CModuleObjectBase {
+public:
+    uint32_t OnCommand(uint32_t command, uint32_t dwParam, CParamList* params) override
+    {
+        switch (command) {
+        case APICMD_INIT:
+            ++m_inits;
+            m_hLanguageLibrary = LoadModuleResDll("Testmod", 1);
+            return m_hLanguageLibrary ? 0u : static_cast<uint32_t>(MODRESULT_NORESDLL);
+        case APICMD_EXIT:
+            ++m_exits;
+            return 0;
+        case TESTMODCMD_COUNTS: {
+            m_results.SetInt(201, m_inits);
+            m_results.SetInt(202, m_exits);
+            m_results.SetInt(203, m_nInitCount);
+            m_results.SetInt(204, g_failInits);
+            m_results.SetInt(205, g_failExits);
+            return 0;
+        }
+        case TESTMODCMD_CALLBLOCK:
+            m_results.SetString(211, m_callBlock.m_pszCaption ? m_callBlock.m_pszCaption : "");
+            m_results.SetInt(212, m_callBlock.m_wLanguage);
+            m_results.SetInt(213, m_callBlock.m_wSubLanguage);
+            m_results.SetInt(214, static_cast<int32_t>(m_callBlock.m_hOwner));
+            return 0;
+        case TESTMODCMD_ADDITEM:
+            params->SetString(500, "from callee");
+            return 0;
+        case TESTMODCMD_RESSTRING:
+            m_results.SetString(0, LoadResString(1).GetText());
+            return 0;
+        case TESTMODCMD_ECHO:
+            m_results.SetDword(0, dwParam);
+            m_results.SetInt(221, params->GetCount());
+            return 7;
+        case TESTMODCMD_SETFAILCODE:
+            g_failCode = static_cast<uint32_t>(params->GetInt(231, static_cast<int32_t>(MODRESULT_NORESDLL)));
+            return 0;
+        default:
+            return MODRESULT_NOTSUPPORTED;
+        }
+    }
+
+private:
+    int m_inits = 0;
+    int m_exits = 0;
+};
+
+class CTestmodFailObject : public CModuleObjectBase {
+public:
+    uint32_t OnCommand(uint32_t command, uint32_t, CParamList*) override
+    {
+        if (command == APICMD_INIT) {
+            ++g_failInits;
+            return g_failCode;
+        }
+        if (command == APICMD_EXIT)
+            ++g_failExits;
+        return 0;
+    }
+};
+
+IModuleApiTarget* CreateTestmod() { return new CTestmodObject; }
+IModuleApiTarget* CreateTestmodFail() { return new CTestmodFailObject; }
+
+const VxComClass kClasses[] = {
+    {&CLSID_TestmodObject, &IID_ITestmodObject, "TestmodObject", "ITestmodObject",
+     "Testmod.TestmodObject.1", "Testmod.TestmodObject", &CreateTestmod},
+    {&CLSID_TestmodFailObject, &IID_ITestmodFailObject, "TestmodFailObject",
+     "ITestmodFailObject", "Testmod.TestmodFailObject.1", "Testmod.TestmodFailObject",
+     &CreateTestmodFail},
+};
+const VxComServer kServer = {kClasses, 2};
+
+} // namespace
+
+VX_COM_SERVER(kServer)

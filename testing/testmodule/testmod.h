@@ -1,0 +1,30 @@
+// A module library for the tests of the module frame: its classes record
+// what the front end hands them and answer with it.
+#pragma once
+
+#include "platform/win32.h"
+
+// {6C1D3A10-5E2B-4B7A-9C41-0D2E7F3A9B01} and its interface
+static const CLSID CLSID_TestmodObject = {
+    0x6c1d3a10, 0x5e2b, 0x4b7a, {0x9c, 0x41, 0x0d, 0x2e, 0x7f, 0x3a, 0x9b, 0x01}};
+static const IID IID_ITestmodObject = {
+    0x6c1d3a11, 0x5e2b, 0x4b7a, {0x9c, 0x41, 0x0d, 0x2e, 0x7f, 0x3a, 0x9b, 0x01}};
+// A class whose first initialisation always fails with the code in the
+// module-wide setting (default 20, the missing language library).
+static const CLSID CLSID_TestmodFailObject = {
+    0x6c1d3a12, 0x5e2b, 0x4b7a, {0x9c, 0x41, 0x0d, 0x2e, 0x7f, 0x3a, 0x9b, 0x01}};
+static const IID IID_ITestmodFailObject = {
+    0x6c1d3a13, 0x5e2b, 0x4b7a, {0x9c, 0x41, 0x0d, 0x2e, 0x7f, 0x3a, 0x9b, 0x01}};
+
+// Own commands of TestmodObject.
+enum {
+    // Result keys stay clear of key 1, which a parameter list reads as the
+    // address of a client block.
+    TESTMODCMD_COUNTS = 100,      // results: 201 inits seen, 202 exits seen, 203 init count,
+                                  // 204, 205 module-wide inits and exits of the failing class
+    TESTMODCMD_CALLBLOCK = 101,   // results: 211 caption, 212 language, 213 sub-language, 214 owner
+    TESTMODCMD_ADDITEM = 102,     // adds key 500 = "from callee" to the caller's list
+    TESTMODCMD_RESSTRING = 103,   // results: 0 string 1 of the language library
+    TESTMODCMD_ECHO = 104,        // results: 0 dwParam, 221 count of the parameter list
+    TESTMODCMD_SETFAILCODE = 105, // key 231: the code the failing class answers INIT with
+};
