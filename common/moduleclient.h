@@ -32,6 +32,17 @@ public:
     // Exits and releases the object; harmless when not connected.
     void Release();
 
+    // Key 1 = the block's address (copied into the client when given), then
+    // create and initialise with that list; returns the connected flag.
+    int CreateWithClient(ClientBlock* block, DWORD clsctx = CLSCTX_INPROC_SERVER);
+    // Copies the block (when given) and sends APICMD_SETCLIENT with key 1 =
+    // the address of the client's copy; returns the result code.
+    uint32_t SetClient(ClientBlock* block);
+    // The callee's module file and preferred language library (keys 0 of
+    // APICMD_GETMODULEPATH and APICMD_GETPREFERREDRESDLLPATH); "" when absent.
+    CTextBuf GetModulePath();
+    CTextBuf GetPreferredResDLLPath();
+
     int IsConnected() const { return m_bConnected; }
     int LastCallFailed() const { return m_bLastCallFailed; }
     const ClientBlock& GetBlock() const { return m_block; }
@@ -53,9 +64,12 @@ private:
     bool m_bComInitialised;
 };
 
-// Declares a client class bound to one CLSID and interface IID.
-#define VX_DECLARE_CLIENT(name, clsid, iid)                  \
-    class name : public CModuleClient {                      \
-    public:                                                  \
-        name() : CModuleClient(clsid, iid) {}                \
+// Declares a client class bound to one CLSID and interface IID. The second
+// constructor binds the same client to another class (tests use it to drive
+// a recording module).
+#define VX_DECLARE_CLIENT(name, clsid, iid)                                       \
+    class name : public CModuleClient {                                           \
+    public:                                                                       \
+        name() : CModuleClient(clsid, iid) {}                                     \
+        name(const CLSID& other, const IID& otherIid) : CModuleClient(other, otherIid) {} \
     }

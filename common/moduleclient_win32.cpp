@@ -111,3 +111,35 @@ void CModuleClient::Release()
     m_pInterface = nullptr;
     m_pResults = nullptr;
 }
+
+int CModuleClient::CreateWithClient(ClientBlock* block, DWORD clsctx)
+{
+    return Create(block, clsctx);
+}
+
+uint32_t CModuleClient::SetClient(ClientBlock* block)
+{
+    if (block)
+        m_block = *block;
+    CParamList list;
+    list.SetInt(APIKEY_CLIENTBLOCK, static_cast<int32_t>(reinterpret_cast<uintptr_t>(&m_block)));
+    return Call(APICMD_SETCLIENT, 0, &list);
+}
+
+namespace {
+CTextBuf AskPath(CModuleClient& client, uint32_t command)
+{
+    CParamList list;
+    client.Call(command, client.BlockParam(), &list);
+    if (client.LastCallFailed())
+        return CTextBuf("");
+    return list.GetString(0, CTextBuf(""));
+}
+} // namespace
+
+CTextBuf CModuleClient::GetModulePath() { return AskPath(*this, APICMD_GETMODULEPATH); }
+
+CTextBuf CModuleClient::GetPreferredResDLLPath()
+{
+    return AskPath(*this, APICMD_GETPREFERREDRESDLLPATH);
+}

@@ -30,7 +30,9 @@ enum {
     PARAMAR_SHORTREAD = 208,     // the stream ended before the bytes asked for
     PARAMAR_MALFORMED = 209,     // a count or length the stream cannot hold, a text
                                  // length that wraps, or lists nested too deep
-    PARAMFILE_NOBASEFOLDER = 221 // the base folder named by the target does not exist
+    PARAMFILE_NOBASEFOLDER = 221, // the base folder named by the target does not exist
+    PARAMFILE_BADNAME = 222       // a file entry read names a path outside its base folder
+                                  // ("..", a drive, a root, ':' or a device name)
 };
 
 // Deepest nesting of lists a reader accepts.

@@ -1,8 +1,95 @@
 #include "common/paramfile.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/filetools.h"
 #include "common/paramarchive.h"
 
 VX_IMPLEMENT_RUNTIME(CParamFile, CParamList)
+
+namespace {
+
+const uint32_t kChunk = PARAMFILE_CHUNK;
+
+inline const char* Text(const CTextBuf& s) { return s.GetText() ? s.GetText() : ""; }
+
+// The transfer buffer, freed on every way out.
+struct ChunkBuffer {
+    ChunkBuffer() : p(static_cast<uint8_t*>(std::malloc(PARAMFILE_CHUNK))) {}
+    ~ChunkBuffer() { std::free(p); }
+    ChunkBuffer(const ChunkBuffer&) = delete;
+    ChunkBuffer& operator=(const ChunkBuffer&) = delete;
+    uint8_t* p;
+};
+
+// Opens a file by its internal-form path with the C run-time.
+FILE* OpenFile(const CTextBuf& path, const char* mode)
+{
+#if defined(_WIN32)
+    return std::fopen(Text(ToNativePath(path)), mode);
+#else
+    return std::fopen(Text(path), mode);
+#endif
+}
+
+inline char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// A name the system takes for a device wherever it stands in a path: CON,
+// PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, in any case, with or without an
+// extension, and with blanks before the extension (which the system drops).
+bool IsDeviceName(const char* part, size_t n)
+{
+    size_t stem = 0;
+    while (stem < n && part[stem] != '.')
+        ++stem;
+    while (stem > 0 && part[stem - 1] == ' ')
+        --stem;
+    char name[5] = {0};
+    if (stem < 3 || stem > 4)
+        return false;
+    for (size_t i = 0; i < stem; ++i)
+        name[i] = Upper(part[i]);
+    if (stem == 3)
+        return std::strcmp(name, "CON") == 0 || std::strcmp(name, "PRN") == 0 ||
+               std::strcmp(name, "AUX") == 0 || std::strcmp(name, "NUL") == 0;
+    return (std::strncmp(name, "COM", 3) == 0 || std::strncmp(name, "LPT", 3) == 0) &&
+           name[3] >= '1' && name[3] <= '9';
+}
+
+// A part of dots and blanks only: "..", and the forms the system trims to it
+// (trailing dots and blanks are dropped from every part of a path).
+bool IsDotsOnly(const char* part, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (part[i] != '.' && part[i] != ' ')
+            return false;
+    }
+    return n > 0;
+}
+
+// 1 when the relative text (a name or a relative folder, either separator)
+// cannot lead out of the folder it is appended to.
+bool IsContainedPart(const CTextBuf& text)
+{
+    const char* p = Text(text);
+    if (p[0] == '/' || p[0] == '\\')
+        return false; // a root, or a share
+    if (std::strchr(p, ':'))
+        return false; // a drive, or a stream of a file
+    while (*p) {
+        size_t n = std::strcspn(p, "/\\");
+        if (IsDotsOnly(p, n) || IsDeviceName(p, n))
+            return false;
+        p += n;
+        if (*p)
+            ++p;
+    }
+    return true;
+}
+
+} // namespace
 
 void CParamFile::Set(const char* folder, const char* name, uint8_t kind)
 {
@@ -23,10 +110,23 @@ CTextBuf CParamFile::GetFullPath() const
     return path;
 }
 
+CTextBuf CParamFile::EntryPath() const { return ToInternalPath(GetFullPath()); }
+
 void CParamFile::CopyEntry(const CParamFile& src)
 {
     AssignFrom(src);
     m_strBase = src.m_strBase;
+}
+
+int CParamFile::SetBase(const char* folder)
+{
+    CTextBuf base(folder);
+    if (FolderExists(base)) {
+        m_strBase = base;
+        return 0;
+    }
+    m_strBase = "";
+    return PARAMFILE_NOBASEFOLDER;
 }
 
 int CParamFile::CheckBase(CParamArchive& ar)
@@ -34,10 +134,23 @@ int CParamFile::CheckBase(CParamArchive& ar)
     const ParamArchiveTarget* target = ar.m_pTarget;
     if (!target || !target->pszBaseFolder)
         return PARAMAR_NOBASE;
-    // Entries under a base folder are moved by the file tools, which this
-    // build does not carry: the folder cannot be used.
-    m_strBase = "";
-    return PARAMFILE_NOBASEFOLDER;
+    return SetBase(target->pszBaseFolder);
+}
+
+uint32_t CParamFile::GetFileLength() const
+{
+    CTextBuf path = EntryPath();
+    if (!FileExists(path))
+        return 0;
+    FILE* f = OpenFile(path, "rb");
+    if (!f)
+        return 0;
+    // Unbuffered, so that seeking reads nothing: sizing a file must not
+    // touch its last access time before its information is taken.
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    long n = ::GetFileLength(f);
+    std::fclose(f);
+    return n > 0 ? static_cast<uint32_t>(n) : 0;
 }
 
 uint32_t CParamFile::GetSerializedSize(CParamArchive& ar)
@@ -47,15 +160,169 @@ uint32_t CParamFile::GetSerializedSize(CParamArchive& ar)
     CParamArchive measure;
     measure.Open(CParamArchive::modeWrite, nullptr);
     CParamList::Serialize(measure);
-    return measure.m_nByteCount;
+    uint32_t size = measure.m_nByteCount;
+    if (GetKind() == PARAMFILE_ISFILE)
+        size += 4 + GetFileLength();
+    return size;
+}
+
+int CParamFile::IsContained() const
+{
+    return IsContainedPart(GetString(PARAMFILE_NAME)) &&
+           IsContainedPart(GetString(PARAMFILE_FOLDER));
 }
 
 int CParamFile::Serialize(CParamArchive& ar)
 {
     int rc = CheckBase(ar);
-    if (rc) {
-        ar.SetError(rc);
+    if (rc)
+        return ar.SetError(rc);
+
+    if (ar.IsReading()) {
+        // The record must be a list. A file entry inside it would read itself
+        // in turn, so the nesting is bounded as for lists.
+        if (ar.m_nDepth >= PARAMAR_MAXDEPTH)
+            return ar.SetError(PARAMAR_MALFORMED);
+        ++ar.m_nDepth;
+        CParamList::Serialize(ar);
+        --ar.m_nDepth;
+        if (ar.m_nError)
+            return ar.m_nError;
+        if (GetType() != PARAM_LIST)
+            return ar.SetError(PARAMAR_MALFORMED);
+    } else if (CParamList::Serialize(ar)) {
         return ar.m_nError;
     }
+
+    const uint8_t kind = GetKind();
+    if (ar.GetTargetKind() == PARAMAR_PASS_MEASURE) {
+        // Sizes only: the file is not read.
+        if (ar.IsWriting() && kind == PARAMFILE_ISFILE) {
+            const uint32_t n = GetFileLength();
+            ar.WriteU32(n);
+            ar.Count(static_cast<int>(n));
+        }
+        return ar.m_nError;
+    }
+
+    if (ar.IsReading() && (kind == PARAMFILE_ISFILE || kind == PARAMFILE_ISFOLDER) &&
+        !IsContained())
+        return ar.SetError(PARAMFILE_BADNAME);
+
+    switch (kind) {
+    case PARAMFILE_ISFILE:
+        rc = ar.IsReading() ? ReadFileBytes(ar) : WriteFileBytes(ar);
+        break;
+    case PARAMFILE_ISFOLDER:
+        rc = TransferFolder(ar);
+        break;
+    default:
+        rc = 0;
+        break;
+    }
+    if (rc)
+        ar.SetError(rc);
     return ar.m_nError;
+}
+
+int CParamFile::WriteFileBytes(CParamArchive& ar)
+{
+    ChunkBuffer buffer;
+    if (!buffer.p)
+        return PARAMAR_NOMEMORY;
+    const CTextBuf path = EntryPath();
+    if (!FileExists(path))
+        return PARAMFILE_CANNOTOPEN;
+    FILE* f = OpenFile(path, "rb");
+    if (!f)
+        return PARAMFILE_CANNOTOPEN;
+
+    CParamList info;
+    GetFileInfo(path, info);
+    SetValue(PARAMFILE_INFO, info, 1);
+
+    const long length = ::GetFileLength(f);
+    if (length < 0) {
+        std::fclose(f);
+        return PARAMFILE_CANNOTOPEN;
+    }
+    uint32_t left = static_cast<uint32_t>(length);
+    ar.WriteU32(left);
+    // Exactly the announced bytes: more would break the stream's structure.
+    int rc = 0;
+    while (left > 0 && !ar.m_nError) {
+        const size_t want = left < kChunk ? left : kChunk;
+        const size_t got = std::fread(buffer.p, 1, want, f);
+        if (got > 0)
+            ar.Write(buffer.p, static_cast<int>(got));
+        if (got < want) {
+            rc = PARAMAR_SHORTREAD; // the file ended before its announced length
+            break;
+        }
+        left -= static_cast<uint32_t>(got);
+    }
+    std::fclose(f);
+    return ar.m_nError ? ar.m_nError : rc;
+}
+
+int CParamFile::ReadFileBytes(CParamArchive& ar)
+{
+    ChunkBuffer buffer;
+    if (!buffer.p)
+        return PARAMAR_NOMEMORY;
+    if (!FolderExists(m_strBase)) {
+        int rc = CreatePath(m_strBase);
+        if (rc)
+            return rc;
+    }
+    uint32_t left = 0;
+    if (ar.ReadU32(left))
+        return ar.m_nError ? ar.m_nError : PARAMAR_SHORTREAD;
+    const int64_t remaining = ar.GetRemaining();
+    if (remaining >= 0 && static_cast<uint64_t>(remaining) < left)
+        return PARAMAR_MALFORMED; // refused before anything is created
+
+    const CTextBuf path = EntryPath();
+    FILE* f = OpenFile(path, "wb");
+    if (!f)
+        return PARAMFILE_CANNOTOPEN;
+    int rc = 0;
+    while (left > 0) {
+        const size_t chunk = left < kChunk ? left : kChunk;
+        if (ar.Read(buffer.p, static_cast<int>(chunk))) {
+            rc = ar.m_nError ? ar.m_nError : PARAMAR_SHORTREAD;
+            break;
+        }
+        if (std::fwrite(buffer.p, 1, chunk, f) != chunk) {
+            rc = PARAMAR_SHORTWRITE;
+            break;
+        }
+        left -= static_cast<uint32_t>(chunk);
+    }
+    if (std::fclose(f) != 0 && !rc)
+        rc = PARAMAR_SHORTWRITE;
+    if (rc)
+        return rc;
+    SetFileInfo(path, GetList(PARAMFILE_INFO));
+    return 0;
+}
+
+int CParamFile::TransferFolder(CParamArchive& ar)
+{
+    if (!FolderExists(m_strBase))
+        return PARAMFILE_NOFOLDERBASE;
+    const CTextBuf path = EntryPath();
+    if (ar.IsWriting()) {
+        CParamList info;
+        GetFolderInfo(path, info);
+        SetValue(PARAMFILE_INFO, info, 1);
+        return 0;
+    }
+    if (!FolderExists(path)) {
+        int rc = CreatePath(path);
+        if (rc)
+            return rc;
+    }
+    SetFolderInfo(path, GetList(PARAMFILE_INFO));
+    return 0;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/paramfile.h"
+#include "common/texttools.h"
 
 VX_IMPLEMENT_RUNTIME(CParamValue, CObject)
 VX_IMPLEMENT_RUNTIME(CParamList, CParamValue)
@@ -278,6 +279,97 @@ void CParamValue::AllocData(int n)
             m_dwLength = static_cast<uint32_t>(n);
         else
             SetType(PARAM_EMPTY);
+    }
+}
+
+void CParamValue::SetFile(const CParamFile& file)
+{
+    // The copy is made first: file may be this value's own entry.
+    CParamFile copy;
+    copy.CopyEntry(file);
+    SetType(PARAM_FILE);
+    if (m_value.file)
+        m_value.file->CopyEntry(copy);
+}
+
+void CParamValue::AppendData(const void* bytes, int count)
+{
+    if (!bytes || count <= 0)
+        return;
+    if (!IsBlobType(m_wType) || !m_value.data || m_dwLength == 0) {
+        SetData(bytes, count);
+        return;
+    }
+    const uint64_t total = static_cast<uint64_t>(m_dwLength) + static_cast<uint64_t>(count);
+    if (total > 0x7FFFFFFFu)
+        return;
+    uint8_t* p = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(total)));
+    if (!p)
+        return;
+    // bytes may lie in our own payload, which is freed only afterwards.
+    std::memcpy(p, m_value.data, m_dwLength);
+    std::memcpy(p + m_dwLength, bytes, static_cast<size_t>(count));
+    std::free(m_value.data);
+    m_value.data = p;
+    m_dwLength = static_cast<uint32_t>(total);
+}
+
+CTextBuf CParamValue::ToText(int mode) const
+{
+    if (mode == 1) {
+        // Only payloads that are bytes are dumped; a list or file entry read
+        // from the binary form keeps its stored length, which says nothing
+        // about the object its pointer holds.
+        const void* bytes = nullptr;
+        uint32_t n = 0;
+        if (m_wType == PARAM_TEXT) {
+            if (m_value.text) {
+                const uint32_t held = static_cast<uint32_t>(std::strlen(m_value.text)) + 1;
+                bytes = m_value.text;
+                n = m_dwLength < held ? m_dwLength : held;
+            }
+        } else if (m_wType == PARAM_POINTER || IsBlobType(m_wType)) {
+            bytes = m_value.p;
+            n = m_dwLength;
+        }
+        if (!bytes || n == 0 || n > 0x7FFFFFFFu)
+            return CTextBuf("");
+        return HexDump(bytes, static_cast<int>(n), " ", 0);
+    }
+    switch (m_wType) {
+    case PARAM_EMPTY:
+    case PARAM_LIST:
+    case PARAM_POINTER:
+    case PARAM_FILE:
+        return CTextBuf("");
+    case PARAM_BYTE:
+        return TextFromUInt(m_value.b);
+    case PARAM_SHORT:
+        return TextFromUInt(m_value.w);
+    case PARAM_INT:
+        return TextFromUInt(m_value.dw);
+    case PARAM_DWORD:
+        return TextFromInt(m_value.i);
+    case PARAM_DOUBLE:
+        return DoubleToText(m_value.d);
+    case PARAM_TEXT:
+        return CTextBuf(GetText());
+    default: {
+        // The bytes with a 0 byte appended, read up to the first 0 byte.
+        if (!m_value.data || m_dwLength == 0)
+            return CTextBuf("");
+        const void* end = std::memchr(m_value.data, 0, m_dwLength);
+        const size_t n = end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - m_value.data)
+                             : m_dwLength;
+        char* text = static_cast<char*>(std::malloc(n + 1));
+        if (!text)
+            return CTextBuf("");
+        std::memcpy(text, m_value.data, n);
+        text[n] = 0;
+        CTextBuf out(text);
+        std::free(text);
+        return out;
+    }
     }
 }
 
@@ -597,6 +689,46 @@ void CParamList::RemoveAt(int index, int n)
     OnChange();
     if (CParamValueArray* a = GetArray())
         a->RemoveAt(index, n);
+}
+
+int CParamList::InsertAt(int index, const CParamValue& value)
+{
+    OnChange();
+    if (index < 0)
+        return -1;
+    CParamValueArray* a = Items();
+    if (!a)
+        return -1;
+    CParamValue copy(value); // value may be one of our own items, which move
+    const int count = a->m_nCount;
+    if (index >= count) {
+        if (!a->SetSize(index + 1, -1))
+            return -1;
+        a->m_pItems[index].Swap(copy);
+        return index;
+    }
+    if (!a->SetSize(count + 1, -1))
+        return -1;
+    // The new last item is empty and owns nothing, so the move may cover it;
+    // the slot left at index holds a stale image of the moved item and gets
+    // a fresh empty value before it takes the copy.
+    std::memmove(static_cast<void*>(a->m_pItems + index + 1),
+                 static_cast<const void*>(a->m_pItems + index),
+                 sizeof(CParamValue) * static_cast<size_t>(count - index));
+    new (static_cast<void*>(a->m_pItems + index)) CParamValue();
+    a->m_pItems[index].Swap(copy);
+    return index;
+}
+
+int CParamList::AddFile(const CParamFile& file)
+{
+    OnChange();
+    CParamValue v;
+    v.SetFile(file);
+    if (v.GetType() != PARAM_FILE)
+        return -1;
+    CParamValueArray* a = Items();
+    return a ? a->Append(v) : -1;
 }
 
 void CParamList::Destroy()

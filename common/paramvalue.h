@@ -90,6 +90,23 @@ public:
     void SetData(const void* src, int n);
     void AllocData(int n);
 
+    // Makes the value a file value (type 3100) holding a copy of file: its
+    // entry list and its base folder. file may be this value's own entry.
+    void SetFile(const CParamFile& file);
+    // Appends count bytes. Nothing when bytes is NULL or count <= 0; a blob
+    // (type 1, and the unlisted codes that behave as blobs) gets the bytes
+    // after its own; any other value becomes a blob of exactly these bytes.
+    // A blob that cannot grow (no memory, 2 GB reached) stays unchanged.
+    void AppendData(const void* bytes, int count);
+    // The value as text. Mode 1: its payload bytes as HexDump(bytes, n, " ",
+    // upper case), which only values carrying bytes have: a blob's bytes, a
+    // text's stored length (at most its characters and terminator), a
+    // type-100 value's caller memory; every other value gives "". Any other
+    // mode by type: 0, 2, 100, 3100 ""; 10, 20 and 40 unsigned decimal; 41
+    // signed decimal; 80 DoubleToText; 110 the text; a blob its bytes up to
+    // the first 0 byte ("" without bytes).
+    CTextBuf ToText(int mode) const;
+
     uint8_t GetByteValue() const { return m_value.b; }
     uint16_t GetShortValue() const { return m_value.w; }
     int32_t GetIntValue() const { return m_value.i; }
@@ -185,6 +202,16 @@ public:
 
     void RemoveAt(int index, int n = 1);
     void Destroy();
+
+    // Stores a copy of value at index. Below the count the array grows by
+    // one and the items from index on move up one place; at or beyond the
+    // count the array is resized to index + 1 (the new items empty). value
+    // may be one of this list's items. Returns index; -1 for a negative index
+    // or when memory runs out (the list is then unchanged).
+    int InsertAt(int index, const CParamValue& value);
+    // Appends a file value (type 3100, key 0) holding a copy of file (entry
+    // list and base folder). Returns its index, -1 when memory runs out.
+    int AddFile(const CParamFile& file);
 
 protected:
     void DropBorrow();

@@ -346,6 +346,79 @@ void CTextBuf::Swap(CTextBuf& other)
     std::memset(static_cast<void*>(&tmp), 0, sizeof tmp);
 }
 
+void CTextBuf::Fill(char ch, int count)
+{
+    if (count < 0)
+        count = 0;
+    if (!Alloc(count + 1))
+        return;
+    std::memset(m_pData, ch, static_cast<size_t>(count));
+    m_pData[count] = 0;
+    m_nLength = static_cast<int>(std::strlen(m_pData));
+}
+
+CTextBuf CTextBuf::RemoveChar(char ch) const
+{
+    CTextBuf r(*this);
+    if (!r.m_pData || !ch)
+        return r;
+    int w = 0;
+    for (int i = 0; i < r.m_nLength; ++i) {
+        if (r.m_pData[i] != ch)
+            r.m_pData[w++] = r.m_pData[i];
+    }
+    if (w == r.m_nLength)
+        return r;
+    r.m_pData[w] = 0;
+    // Every text takes a block of exactly its length + 1 bytes.
+    CTextBuf exact(r.m_pData);
+    return exact;
+}
+
+char* CTextBuf::GetBuffer(int n)
+{
+    if (n < 0)
+        n = 0;
+    if (n >= 0x7FFFFFFF)
+        return nullptr;
+    char* p = static_cast<char*>(std::calloc(static_cast<size_t>(n) + 1, 1));
+    if (!p)
+        return nullptr;
+    const int keep = m_nLength < n ? m_nLength : n;
+    if (keep > 0)
+        std::memcpy(p, m_pData, static_cast<size_t>(keep));
+    std::free(m_pData);
+    m_pData = p;
+    m_nLength = keep;
+    m_nCapacity = n + 1;
+    m_nSpare = 1;
+    return p;
+}
+
+void CTextBuf::ReleaseBuffer()
+{
+    m_nSpare = 0;
+    if (!m_pData)
+        return;
+    // The caller may have written the whole block without a terminator.
+    const void* end = std::memchr(m_pData, 0, static_cast<size_t>(m_nCapacity));
+    const size_t n = end ? static_cast<size_t>(static_cast<const char*>(end) - m_pData)
+                         : static_cast<size_t>(m_nCapacity);
+    char* p = static_cast<char*>(std::malloc(n + 1));
+    if (!p) {
+        // Keep the block, cut to fit it.
+        m_pData[m_nCapacity - 1] = 0;
+        m_nLength = static_cast<int>(std::strlen(m_pData));
+        return;
+    }
+    std::memcpy(p, m_pData, n);
+    p[n] = 0;
+    std::free(m_pData);
+    m_pData = p;
+    m_nLength = static_cast<int>(n);
+    m_nCapacity = static_cast<int>(n + 1);
+}
+
 // ---- CTextBufArray --------------------------------------------------------
 
 int CTextBufArray::Add(const CTextBuf& text)

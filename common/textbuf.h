@@ -75,6 +75,24 @@ public:
     // Exchanges two texts without copying (used by sorting).
     void Swap(CTextBuf& other);
 
+    // The text becomes count copies of ch (a count below 0 counts as 0). The
+    // length is the text's strlen, so filling with 0 gives an empty text
+    // whose block is count + 1 zero bytes.
+    void Fill(char ch, int count);
+    // A copy without any occurrence of ch.
+    CTextBuf RemoveChar(char ch) const;
+    // Replaces the block by one of n + 1 bytes (n below 0 counts as 0)
+    // holding the first min(n, length) characters, zero-filled after them,
+    // so the buffer is always terminated; marks the buffer as handed out
+    // (spare field 1). Returns the buffer, or NULL when memory runs out (the
+    // text is then unchanged). The caller writes at most n characters and a
+    // terminator, then calls ReleaseBuffer.
+    char* GetBuffer(int n);
+    // Clears the handed-out mark and takes the buffer's contents up to its
+    // terminator (never beyond the block) as the text, counting the length
+    // again. A text never assigned stays so.
+    void ReleaseBuffer();
+
 private:
     friend class CParamArchive; // reads a text straight into the block
 

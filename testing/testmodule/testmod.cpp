@@ -72,7 +72,41 @@ public:
     }
 };
 
+uint32_t g_lastCommand = 0;
+uint32_t g_lastParam = 0;
+CParamList g_lastParams;
+uint32_t g_replyCode = 0;
+CParamList g_reply;
+
+class CTestmodRecorderObject : public CModuleObjectBase {
+public:
+    uint32_t OnCommand(uint32_t command, uint32_t dwParam, CParamList* params) override
+    {
+        switch (command) {
+        case APICMD_INIT:
+        case APICMD_EXIT:
+            return 0;
+        case RECORDERCMD_SETREPLY:
+            g_replyCode = static_cast<uint32_t>(params->GetInt(601, 0));
+            g_reply = params->GetList(602);
+            return 0;
+        case RECORDERCMD_GETLAST:
+            m_results.SetDword(611, g_lastCommand);
+            m_results.SetDword(612, g_lastParam);
+            m_results.SetValue(613, g_lastParams);
+            return 0;
+        default:
+            g_lastCommand = command;
+            g_lastParam = dwParam;
+            g_lastParams.AssignFrom(*params);
+            m_results.AssignFrom(g_reply);
+            return g_replyCode;
+        }
+    }
+};
+
 IModuleApiTarget* CreateTestmod() { return new CTestmodObject; }
+IModuleApiTarget* CreateRecorder() { return new CTestmodRecorderObject; }
 IModuleApiTarget* CreateTestmodFail() { return new CTestmodFailObject; }
 
 const VxComClass kClasses[] = {
@@ -81,8 +115,11 @@ const VxComClass kClasses[] = {
     {&CLSID_TestmodFailObject, &IID_ITestmodFailObject, "TestmodFailObject",
      "ITestmodFailObject", "Testmod.TestmodFailObject.1", "Testmod.TestmodFailObject",
      &CreateTestmodFail},
+    {&CLSID_TestmodRecorderObject, &IID_ITestmodRecorderObject, "TestmodRecorderObject",
+     "ITestmodRecorderObject", "Testmod.TestmodRecorderObject.1",
+     "Testmod.TestmodRecorderObject", &CreateRecorder},
 };
-const VxComServer kServer = {kClasses, 2};
+const VxComServer kServer = {kClasses, 3};
 
 } // namespace
 

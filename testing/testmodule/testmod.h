@@ -16,6 +16,18 @@ static const CLSID CLSID_TestmodFailObject = {
 static const IID IID_ITestmodFailObject = {
     0x6c1d3a13, 0x5e2b, 0x4b7a, {0x9c, 0x41, 0x0d, 0x2e, 0x7f, 0x3a, 0x9b, 0x01}};
 
+// A class that records the last command it received and answers with a
+// reply set beforehand: the fake callee of the client shortcut tests.
+static const CLSID CLSID_TestmodRecorderObject = {
+    0x6c1d3a14, 0x5e2b, 0x4b7a, {0x9c, 0x41, 0x0d, 0x2e, 0x7f, 0x3a, 0x9b, 0x01}};
+static const IID IID_ITestmodRecorderObject = {
+    0x6c1d3a15, 0x5e2b, 0x4b7a, {0x9c, 0x41, 0x0d, 0x2e, 0x7f, 0x3a, 0x9b, 0x01}};
+
+enum {
+    RECORDERCMD_SETREPLY = 65000, // 601 result code, 602 the result list to answer with
+    RECORDERCMD_GETLAST = 65001,  // results: 611 command, 612 dwParam, 613 the list received
+};
+
 // Own commands of TestmodObject.
 enum {
     // Result keys stay clear of key 1, which a parameter list reads as the

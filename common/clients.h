@@ -1,0 +1,282 @@
+// The client classes through which programs and modules drive the suite's
+// module classes: one per class, each with the shortcuts its callers use.
+//
+// A shortcut builds a fresh parameter list with its items in a fixed order,
+// sends one command and unpacks the result. When the call fails at the
+// interface (no connection, refused with S_FALSE) or the result it unpacks
+// is missing, a shortcut that returns a result code answers
+// CLIENT_CALLFAILED and leaves its outputs untouched: an operation that did
+// not happen never looks like one that did.
+#pragma once
+
+#include <cstdint>
+
+#include "common/classids.h"
+#include "common/moduleclient.h"
+#include "common/progress.h"
+#include "common/textbuf.h"
+
+enum : uint32_t { CLIENT_CALLFAILED = 10 };
+
+// Root flag of the configuration store: 0 the user's root, else a root key.
+enum : uint32_t { CONFIG_ROOT_USER = 0, CONFIG_ROOT_MACHINE = 0x80000002u };
+
+#define VX_CLIENT_CONSTRUCTORS(name, obj)                                        \
+    name() : CModuleClient(CLSID_##obj, IID_I##obj) {}                          \
+    name(const CLSID& other, const IID& otherIid) : CModuleClient(other, otherIid) {}
+
+class CGroundworkClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CGroundworkClient, GroundworkObject)
+    uint32_t MessageBox(const char* text, const char* dontShowName);
+    uint32_t Question(const char* text, int32_t defaultAnswer, const char* dontShowName);
+    uint32_t ChoiceBox(const char* text, int32_t defaultAnswer, const char* caption1,
+                       const char* caption2, const char* caption3, const char* dontShowName);
+    uint32_t ShowMessage(const char* text, int32_t code);
+    uint32_t ReportError(const char* text, uint8_t errorClass, int32_t code);
+    uint32_t GetIcon();
+    uint32_t GetWindowBitmap();
+    uint32_t GetSplashBitmap();
+    uint32_t ShowHelp(const char* topic, const char* moduleName);
+    uint32_t ShowAbout();
+    uint32_t OpenUpdatePage();
+    uint32_t UpdateReminder(uint8_t force);
+    uint32_t GetDataFolder(CTextBuf& out);
+    uint32_t GetTempFolder(CTextBuf& out);
+    uint32_t MailSupport();
+    uint32_t StartProgram(const char* programName, const char* commandLine);
+};
+
+class CVerdanixConfigClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CVerdanixConfigClient, VerdanixConfigObject)
+    void DeleteValue(const char* section, const char* name, uint32_t root = CONFIG_ROOT_USER);
+    // The stored value into out (left unchanged when the call fails).
+    uint32_t GetValue(const char* section, const char* name, uint32_t root, CParamValue& out);
+    uint32_t SetValue(const char* section, const char* name, uint32_t root, const CParamValue& value);
+    // The text of a type-110 value, else "".
+    CTextBuf GetString(const char* section, const char* name, uint32_t root = CONFIG_ROOT_USER);
+    // The number of a type-40 value, else 0.
+    int32_t GetInt(const char* section, const char* name, uint32_t root = CONFIG_ROOT_USER);
+    uint32_t SetString(const char* section, const char* name, const char* text,
+                       uint32_t root = CONFIG_ROOT_USER);
+    uint32_t SetInt(const char* section, const char* name, int32_t number,
+                    uint32_t root = CONFIG_ROOT_USER);
+    void WriteValue(const char* section, const char* name, const CParamValue& value, uint32_t root);
+    void WriteInt(const char* section, const char* name, int32_t number, uint32_t root);
+    int32_t GetDontShow(const char* name);
+    void SetDontShow(const char* name, int32_t number);
+    int ValueExists(const char* section, const char* name, uint32_t root = CONFIG_ROOT_USER);
+    int IsDebugMode();
+    int IsWelcomeInitComplete();
+    CTextBuf GetLanguage();
+    uint32_t SetAutostart(uint8_t on);
+    CTextBuf GetWorkingDirectory(const char* name);
+    uint32_t RemoveWorkingDirectory(const char* name);
+    // Empties names, then appends the value names of the working-folder list.
+    uint32_t ListWorkingDirectories(CTextBufArray& names);
+};
+
+class CFacekitClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CFacekitClient, FacekitObject)
+    // 0 when a folder that exists was chosen; out = the folder ("" when cancelled).
+    uint32_t BrowseForFolder(const char* title, CTextBuf& out);
+    // The button pressed (1, 2 or 3); *checkState gets the box's final state.
+    uint32_t AskThreeButtons(const char* text, uint8_t standardCaptions, const char* caption1,
+                             const char* caption2, const char* caption3, int32_t focus,
+                             int32_t* checkState, int32_t showCheckBox);
+};
+
+class CFacekitSplashClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CFacekitSplashClient, FacekitSplashObject)
+    uint32_t Show(uint32_t bitmap, uint32_t icon);
+};
+
+class CSharedLocalizationClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CSharedLocalizationClient, SharedLocalizationObject)
+    CTextBuf GetTextById(int32_t id);
+};
+
+class CPhraseboxClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CPhraseboxClient, PhraseboxObject)
+    // out = the password ("" when cancelled).
+    uint32_t AskPassword(const char* prompt, int32_t lookupButton, CTextBuf& out);
+    uint32_t AskNewPassword(const char* prompt, int32_t lookupButton, CTextBuf& out);
+};
+
+class COptionsdeskClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(COptionsdeskClient, OptionsdeskObject)
+    uint32_t Show(const char* text);
+};
+
+class CWelcomeClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CWelcomeClient, WelcomeObject)
+    uint32_t Show();
+};
+
+class CWizardClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CWizardClient, WizardObject)
+    uint32_t Show(CParamList* list);
+};
+
+class CKapselClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CKapselClient, KapselObject)
+    uint32_t SetWorkFolder(const char* folder);
+    uint32_t Open(const char* container, const char* password, ProgressSink* progress);
+    uint32_t Save(const char* container, const char* password, ProgressSink* progress);
+    uint32_t CloseSession(ProgressSink* progress);
+    uint32_t SetPassword(const char* password);
+    uint32_t SetPath(const char* path);
+    uint32_t GetPassword(CTextBuf& out);
+    uint32_t SetContent(const CParamList& content);
+    uint32_t GetContent(CParamList& out);
+    uint32_t Extract(const char* container, const char* password, const char* target,
+                     CParamList* out, ProgressSink* progress);
+    uint32_t CreateContainer(const char* container, const char* password, const char* source,
+                             int32_t mode, const CParamList* list, ProgressSink* progress);
+    uint32_t GetWorkFolder(CTextBuf& out);
+    uint32_t IsModified(ProgressSink* progress);
+    uint32_t CheckWorkFolder();
+};
+
+class CShredderClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CShredderClient, ShredderObject)
+    uint32_t ShredFile(const char* path, ProgressSink* progress);
+    uint32_t ShredFolder(const char* folder, ProgressSink* progress, uint8_t keepFolder);
+};
+
+class CShredderUIClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CShredderUIClient, ShredderUIObject)
+    uint32_t Show(int32_t value, const char* path);
+};
+
+class CPasswordGenerateUIClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CPasswordGenerateUIClient, PasswordGenerateUIObject)
+    uint32_t Generate(CTextBuf& out);
+};
+
+class CVaultbookUIClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CVaultbookUIClient, VaultbookUIObject)
+    uint32_t IsWindowOpen();
+    uint32_t SaveAndClose();
+    uint32_t Show();
+    uint32_t GetPath(CTextBuf& out);
+};
+
+class CSafeClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CSafeClient, SafeObject)
+    uint32_t GetState(); // 0 closed, 1 open, 10 busy
+    uint32_t Close();
+    uint32_t CloseAtShutdown();
+    uint32_t ToggleOpen();
+    uint32_t ShowDrive();
+};
+
+class CTracewipeClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CTracewipeClient, TracewipeObject)
+    uint32_t RunWithText(const char* text, CParamList* list);
+    uint32_t Finish();
+    uint32_t GetState();
+};
+
+class CDeskboltClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CDeskboltClient, DeskboltObject)
+    uint32_t Lock();
+    uint32_t GetState(); // 1 locked
+    uint32_t StartupLock();
+};
+
+class CClipboardClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CClipboardClient, ClipboardObject)
+    uint32_t RunHotKeyAction();
+    uint32_t IsClipboardEncrypted();
+    uint32_t IsSelectionRemembered();
+};
+
+class CCipherClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CCipherClient, CipherObject)
+    uint32_t SetKey(uint8_t direction, const char* password, uint8_t algorithm, const CParamValue* iv);
+    uint32_t IsAlgorithmSupported(uint8_t algorithm);
+    uint32_t IsAlgorithmAvailable(uint8_t algorithm);
+    uint32_t GetBlockSize(uint8_t algorithm);
+    // On 0 the value is replaced by the result; otherwise it is unchanged.
+    uint32_t Encrypt(CParamValue& value);
+    uint32_t Decrypt(CParamValue& value);
+};
+
+class CHashClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CHashClient, HashObject)
+    uint32_t HashFolder(const char* path, int32_t* cancelFlag, CParamValue& out, ProgressSink* progress);
+};
+
+class CPasswordHelperClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CPasswordHelperClient, PasswordHelperObject)
+    uint16_t CheckValue(const char* text, const char* suffix);
+};
+
+class CEntropiaClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CEntropiaClient, EntropiaObject)
+    uint32_t Reseed(uint8_t mode);
+    uint32_t GetBytes(CParamValue& out, int32_t count);
+};
+
+class CPostcloakClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CPostcloakClient, PostcloakObject)
+    uint32_t Encrypt(CTextBuf& out, const char* plainText, const char* password);
+    uint32_t Decrypt(CTextBuf& out, const char* text, const char* password);
+    uint32_t IsEncrypted(const char* text);
+};
+
+class CMIMEClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CMIMEClient, MIMEObject)
+    uint32_t Encode(const CParamValue& value, CParamValue& out);
+    uint32_t Decode(const CParamValue& value, CParamValue& out);
+    uint32_t EncodeToText(const CParamValue& value, CTextBuf& out);
+    uint32_t DecodeText(const char* text, CParamValue& out);
+};
+
+// Clients with no shortcuts of their own.
+#define VX_PLAIN_CLIENT(name, obj)                   \
+    class name : public CModuleClient {              \
+    public:                                          \
+        VX_CLIENT_CONSTRUCTORS(name, obj)            \
+    };
+VX_PLAIN_CLIENT(CCarrierClient, CarrierObject)
+VX_PLAIN_CLIENT(CCovermillClient, CovermillObject)
+VX_PLAIN_CLIENT(CGraphicScannerClient, GraphicScannerObject)
+VX_PLAIN_CLIENT(CSoundRecorderClient, SoundRecorderObject)
+VX_PLAIN_CLIENT(CDHClient, DHObject)
+VX_PLAIN_CLIENT(CClipboardUIConfigClient, ClipboardUIConfigObject)
+VX_PLAIN_CLIENT(CKeybridgeClient, KeybridgeObject)
+VX_PLAIN_CLIENT(CVaultbookClient, VaultbookObject)
+VX_PLAIN_CLIENT(CVaultbookUIConfigClient, VaultbookUIConfigObject)
+VX_PLAIN_CLIENT(CSafeUIConfigClient, SafeUIConfigObject)
+VX_PLAIN_CLIENT(CCompressionClient, CompressionObject)
+VX_PLAIN_CLIENT(CSharedConfigClient, SharedConfigObject)
+VX_PLAIN_CLIENT(CExplorerbridgeClient, ExplorerbridgeObject)
+VX_PLAIN_CLIENT(CShredderUIConfigClient, ShredderUIConfigObject)
+VX_PLAIN_CLIENT(CDeskboltUIConfigClient, DeskboltUIConfigObject)
+VX_PLAIN_CLIENT(CFacekitProgressClient, FacekitProgressObject)
+#undef VX_PLAIN_CLIENT

@@ -1,0 +1,362 @@
+// The operating-system seam on Win32 (see os.h). Every system call goes
+// through the table below, so tests can replace one of them.
+#include "platform/win32.h"
+
+#include "platform/os.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The system calls, by name. OS_CALL(i, type) is entry i in its own type.
+
+struct SystemCall {
+    const char* name;
+    OsSystemCall current;
+    OsSystemCall original;
+};
+
+#define OS_ENTRY(fn) {#fn, reinterpret_cast<OsSystemCall>(&::fn), reinterpret_cast<OsSystemCall>(&::fn)}
+
+SystemCall g_calls[] = {
+    OS_ENTRY(GetFileAttributesA),  // 0
+    OS_ENTRY(SetFileAttributesA),  // 1
+    OS_ENTRY(CreateFileA),         // 2
+    OS_ENTRY(GetFileTime),         // 3
+    OS_ENTRY(SetFileTime),         // 4
+    OS_ENTRY(CloseHandle),         // 5
+    OS_ENTRY(FindFirstFileA),      // 6
+    OS_ENTRY(FindNextFileA),       // 7
+    OS_ENTRY(FindClose),           // 8
+    OS_ENTRY(CreateDirectoryA),    // 9
+    OS_ENTRY(RemoveDirectoryA),    // 10
+    OS_ENTRY(DeleteFileA),         // 11
+    OS_ENTRY(GetDriveTypeA),       // 12
+};
+
+#undef OS_ENTRY
+
+#define OS_CALL(i, type) (reinterpret_cast<type>(g_calls[i].current))
+
+#define osGetFileAttributesA OS_CALL(0, DWORD(WINAPI*)(LPCSTR))
+#define osSetFileAttributesA OS_CALL(1, BOOL(WINAPI*)(LPCSTR, DWORD))
+#define osCreateFileA                                                                  \
+    OS_CALL(2, HANDLE(WINAPI*)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, \
+                               HANDLE))
+#define osGetFileTime OS_CALL(3, BOOL(WINAPI*)(HANDLE, LPFILETIME, LPFILETIME, LPFILETIME))
+#define osSetFileTime \
+    OS_CALL(4, BOOL(WINAPI*)(HANDLE, const FILETIME*, const FILETIME*, const FILETIME*))
+#define osCloseHandle OS_CALL(5, BOOL(WINAPI*)(HANDLE))
+#define osFindFirstFileA OS_CALL(6, HANDLE(WINAPI*)(LPCSTR, LPWIN32_FIND_DATAA))
+#define osFindNextFileA OS_CALL(7, BOOL(WINAPI*)(HANDLE, LPWIN32_FIND_DATAA))
+#define osFindClose OS_CALL(8, BOOL(WINAPI*)(HANDLE))
+#define osCreateDirectoryA OS_CALL(9, BOOL(WINAPI*)(LPCSTR, LPSECURITY_ATTRIBUTES))
+#define osRemoveDirectoryA OS_CALL(10, BOOL(WINAPI*)(LPCSTR))
+#define osDeleteFileA OS_CALL(11, BOOL(WINAPI*)(LPCSTR))
+#define osGetDriveTypeA OS_CALL(12, UINT(WINAPI*)(LPCSTR))
+
+const int kCallCount = static_cast<int>(sizeof(g_calls) / sizeof(g_calls[0]));
+
+// ---------------------------------------------------------------------------
+// Errors
+
+OsFailure g_failure = {OS_OK, 0, "", 0, {0}};
+
+int MapError(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_NOT_READY:
+        return OS_ERR_NOTFOUND;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return OS_ERR_ACCESS;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return OS_ERR_SHARING;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return OS_ERR_EXISTS;
+    case ERROR_DIR_NOT_EMPTY:
+        return OS_ERR_NOTEMPTY;
+    case ERROR_NO_MORE_FILES:
+        return OS_ERR_NOMORE;
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+    case ERROR_FILENAME_EXCED_RANGE:
+        return OS_ERR_INVALID;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return OS_ERR_NOMEM;
+    default:
+        return OS_ERR_IO;
+    }
+}
+
+// Records a failure of api on path with the raw error and returns its code.
+int RecordFailure(int code, DWORD raw, const char* api, const char* path, int line)
+{
+    g_failure.code = code;
+    g_failure.rawError = raw;
+    g_failure.api = api;
+    g_failure.line = line;
+    const char* p = path ? path : "";
+    size_t n = std::strlen(p);
+    if (n >= sizeof(g_failure.path))
+        n = sizeof(g_failure.path) - 1;
+    std::memcpy(g_failure.path, p, n);
+    g_failure.path[n] = 0;
+    return code;
+}
+
+// The failure of the system call just made: maps GetLastError.
+int FailAt(const char* api, const char* path, int line)
+{
+    DWORD raw = ::GetLastError();
+    return RecordFailure(MapError(raw), raw, api, path, line);
+}
+
+#define OS_FAIL(api, path) FailAt(api, path, __LINE__)
+
+// The system's form of a path: every '/' becomes '\'.
+std::string Native(const char* path)
+{
+    std::string s(path ? path : "");
+    for (char& c : s) {
+        if (c == '/')
+            c = '\\';
+    }
+    return s;
+}
+
+void ToFileTime(uint64_t value, FILETIME* ft)
+{
+    ft->dwLowDateTime = static_cast<DWORD>(value & 0xFFFFFFFFu);
+    ft->dwHighDateTime = static_cast<DWORD>(value >> 32);
+}
+
+uint64_t FromFileTime(const FILETIME& ft)
+{
+    return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+void CopyFindData(const WIN32_FIND_DATAA& w, OsFindData* data)
+{
+    data->attributes = w.dwFileAttributes;
+    size_t n = ::strnlen(w.cFileName, sizeof(w.cFileName));
+    if (n >= sizeof(data->name))
+        n = sizeof(data->name) - 1;
+    std::memcpy(data->name, w.cFileName, n);
+    data->name[n] = 0;
+}
+
+const DWORD kSettableAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+} // namespace
+
+struct OsFind {
+    HANDLE handle;
+};
+
+int OsGetAttributes(const char* path, uint32_t* attributes)
+{
+    *attributes = 0;
+    std::string native = Native(path);
+    DWORD a = osGetFileAttributesA(native.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES)
+        return OS_FAIL("GetFileAttributesA", path);
+    *attributes = a;
+    return OS_OK;
+}
+
+int OsSetAttributes(const char* path, uint32_t attributes)
+{
+    std::string native = Native(path);
+    DWORD old = osGetFileAttributesA(native.c_str());
+    if (old == INVALID_FILE_ATTRIBUTES)
+        return OS_FAIL("GetFileAttributesA", path);
+    // Keeps the bits this call does not set (not content indexed, offline,
+    // temporary); the folder bit and the reparse bit are not settable.
+    const DWORD kept = FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE |
+                       FILE_ATTRIBUTE_TEMPORARY;
+    DWORD a = (old & kept) | (attributes & kSettableAttributes);
+    if (a == 0)
+        a = FILE_ATTRIBUTE_NORMAL;
+    if (!osSetFileAttributesA(native.c_str(), a))
+        return OS_FAIL("SetFileAttributesA", path);
+    return OS_OK;
+}
+
+int OsGetFileTimes(const char* path, OsFileTimes* times)
+{
+    std::memset(times, 0, sizeof(*times));
+    std::string native = Native(path);
+    HANDLE h = osCreateFileA(native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return OS_FAIL("CreateFileA", path);
+    FILETIME c, a, w;
+    int rc = OS_OK;
+    if (osGetFileTime(h, &c, &a, &w)) {
+        times->creation = FromFileTime(c);
+        times->lastAccess = FromFileTime(a);
+        times->lastWrite = FromFileTime(w);
+    } else {
+        rc = OS_FAIL("GetFileTime", path);
+    }
+    osCloseHandle(h);
+    return rc;
+}
+
+int OsSetFileTimes(const char* path, const uint64_t* creation, const uint64_t* lastAccess,
+                   const uint64_t* lastWrite)
+{
+    std::string native = Native(path);
+    // Writing attributes only: a read-only file accepts this too.
+    HANDLE h = osCreateFileA(native.c_str(), FILE_WRITE_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return OS_FAIL("CreateFileA", path);
+    FILETIME c, a, w;
+    if (creation)
+        ToFileTime(*creation, &c);
+    if (lastAccess)
+        ToFileTime(*lastAccess, &a);
+    if (lastWrite)
+        ToFileTime(*lastWrite, &w);
+    int rc = OS_OK;
+    if (!osSetFileTime(h, creation ? &c : nullptr, lastAccess ? &a : nullptr,
+                       lastWrite ? &w : nullptr))
+        rc = OS_FAIL("SetFileTime", path);
+    osCloseHandle(h);
+    return rc;
+}
+
+int OsFindFirst(const char* folder, OsFind** find, OsFindData* data)
+{
+    *find = nullptr;
+    std::string pattern = Native(folder);
+    if (!pattern.empty() && pattern.back() != '\\')
+        pattern += '\\';
+    pattern += "*.*";
+    OsFind* f = static_cast<OsFind*>(std::malloc(sizeof(OsFind)));
+    if (!f)
+        return RecordFailure(OS_ERR_NOMEM, ERROR_NOT_ENOUGH_MEMORY, "", folder, __LINE__);
+    WIN32_FIND_DATAA w;
+    f->handle = osFindFirstFileA(pattern.c_str(), &w);
+    if (f->handle == INVALID_HANDLE_VALUE) {
+        DWORD raw = ::GetLastError();
+        std::free(f);
+        // A folder that exists but holds nothing (a drive root lists no "."
+        // and ".."): no match, which is the end of the list, not a failure.
+        if (raw == ERROR_FILE_NOT_FOUND || raw == ERROR_NO_MORE_FILES)
+            return OS_ERR_NOMORE;
+        return RecordFailure(MapError(raw), raw, "FindFirstFileA", folder, __LINE__);
+    }
+    CopyFindData(w, data);
+    *find = f;
+    return OS_OK;
+}
+
+int OsFindNext(OsFind* find, OsFindData* data)
+{
+    WIN32_FIND_DATAA w;
+    if (!osFindNextFileA(find->handle, &w)) {
+        DWORD raw = ::GetLastError();
+        if (raw == ERROR_NO_MORE_FILES)
+            return OS_ERR_NOMORE; // the normal end, not a failure
+        return RecordFailure(MapError(raw), raw, "FindNextFileA", "", __LINE__);
+    }
+    CopyFindData(w, data);
+    return OS_OK;
+}
+
+void OsFindClose(OsFind* find)
+{
+    if (!find)
+        return;
+    osFindClose(find->handle);
+    std::free(find);
+}
+
+int OsCreateFolder(const char* path)
+{
+    std::string native = Native(path);
+    if (!osCreateDirectoryA(native.c_str(), nullptr))
+        return OS_FAIL("CreateDirectoryA", path);
+    return OS_OK;
+}
+
+int OsRemoveFolder(const char* path)
+{
+    std::string native = Native(path);
+    if (!osRemoveDirectoryA(native.c_str()))
+        return OS_FAIL("RemoveDirectoryA", path);
+    return OS_OK;
+}
+
+int OsDeleteFile(const char* path)
+{
+    std::string native = Native(path);
+    if (!osDeleteFileA(native.c_str()))
+        return OS_FAIL("DeleteFileA", path);
+    return OS_OK;
+}
+
+uint32_t OsGetDriveType(const char* root)
+{
+    std::string native = Native(root);
+    return osGetDriveTypeA(native.c_str());
+}
+
+const OsFailure* OsGetLastFailure()
+{
+    return &g_failure;
+}
+
+void OsClearLastFailure()
+{
+    RecordFailure(OS_OK, 0, "", "", 0);
+}
+
+int OsSetSystemCall(const char* name, OsSystemCall call)
+{
+    for (int i = 0; i < kCallCount; ++i) {
+        if (name && std::strcmp(name, g_calls[i].name) == 0) {
+            g_calls[i].current = call ? call : g_calls[i].original;
+            return OS_OK;
+        }
+    }
+    return OS_ERR_NOTFOUND;
+}
+
+OsSystemCall OsGetSystemCall(const char* name)
+{
+    for (int i = 0; i < kCallCount; ++i) {
+        if (name && std::strcmp(name, g_calls[i].name) == 0)
+            return g_calls[i].current;
+    }
+    return nullptr;
+}
+
+const char* OsNextSystemCall(const char* name)
+{
+    if (!name)
+        return g_calls[0].name;
+    for (int i = 0; i + 1 < kCallCount; ++i) {
+        if (std::strcmp(name, g_calls[i].name) == 0)
+            return g_calls[i + 1].name;
+    }
+    return nullptr;
+}

@@ -1,0 +1,51 @@
+// VerdanixConfigObject: the configuration store every program and module
+// uses. Values live under HKEY_CURRENT_USER "Software\Korvel\Verdanix\3",
+// one section (sub-path beginning with a backslash) per module; the value
+// commands go through Facekit's registry value store.
+#pragma once
+
+#include "common/clients.h"
+#include "common/modulebase.h"
+
+enum : uint32_t {
+    VERDANIXCONFIGCMD_DELETEROOT = 100,
+    VERDANIXCONFIGCMD_DELETEVALUE = 110,
+    VERDANIXCONFIGCMD_EXISTS = 150,
+    VERDANIXCONFIGCMD_READ = 200,
+    VERDANIXCONFIGCMD_WRITE = 300,
+    VERDANIXCONFIGCMD_RESETDONTSHOW = 400,
+    VERDANIXCONFIGCMD_GETAUTOSTART = 500,
+    VERDANIXCONFIGCMD_SETAUTOSTART = 501,
+    VERDANIXCONFIGCMD_ADDWORKDIR = 600,
+    VERDANIXCONFIGCMD_GETWORKDIR = 601,
+    VERDANIXCONFIGCMD_REMOVEWORKDIR = 602,
+    VERDANIXCONFIGCMD_LISTWORKDIRS = 603,
+};
+
+// Commands of the value store in Facekit.
+enum : uint32_t {
+    SHAREDCONFIGCMD_OPEN = 100,
+    SHAREDCONFIGCMD_DELETEKEY = 110,
+    SHAREDCONFIGCMD_DELETEVALUE = 111,
+    SHAREDCONFIGCMD_EXISTS = 150,
+    SHAREDCONFIGCMD_READ = 200,
+    SHAREDCONFIGCMD_WRITE = 300,
+};
+
+extern const char kConfigRootPath[];      // "Software\Korvel\Verdanix\3"
+extern const char kAutostartKeyPath[];    // "Software\Microsoft\Windows\CurrentVersion\Run"
+
+class CVerdanixConfigObject : public CModuleObjectBase {
+public:
+    uint32_t OnCommand(uint32_t command, uint32_t dwParam, CParamList* params) override;
+
+private:
+    // Forwards a value command to the store: root flag, section, name and
+    // (for writes) the value; the store's results land in results.
+    uint32_t Forward(uint32_t command, const CParamList& params, bool withValue,
+                     CParamList& results);
+    uint32_t SetAutostart(bool on);
+    uint32_t AddWorkDir(const CParamList& params);
+
+    CSharedConfigClient m_store;
+};

@@ -1,0 +1,72 @@
+// GroundworkObject: the support object. Messages and questions the user may
+// suppress, error reports by class and code, help, the about box, the
+// suite's icon and pictures, module names and programs, the data and
+// temporary folders, the update page and reminder, the prepared mail.
+#pragma once
+
+#include "common/clients.h"
+#include "common/modulebase.h"
+
+enum : uint32_t {
+    GROUNDWORKCMD_MESSAGEBOX = 100,
+    GROUNDWORKCMD_QUESTION = 101,
+    GROUNDWORKCMD_QUESTION3 = 102,
+    GROUNDWORKCMD_CUSTOMBUTTONS = 103,
+    GROUNDWORKCMD_MESSAGE = 110,
+    GROUNDWORKCMD_ERRORREPORT = 120,
+    GROUNDWORKCMD_GETICON = 150,
+    GROUNDWORKCMD_GETWINDOWBITMAP = 160,
+    GROUNDWORKCMD_GETSPLASHBITMAP = 170,
+    GROUNDWORKCMD_GETBITMAP3 = 180,
+    GROUNDWORKCMD_GETMODULEDISPLAYNAME = 190,
+    GROUNDWORKCMD_SHOWHELP = 200,
+    GROUNDWORKCMD_ABOUT = 210,
+    GROUNDWORKCMD_ONLINEUPDATE = 250,
+    GROUNDWORKCMD_UPDATEREMINDER = 251,
+    GROUNDWORKCMD_NOTIMPLEMENTED = 260,
+    GROUNDWORKCMD_RUNMODULE = 300,
+    GROUNDWORKCMD_GETDATAFOLDER = 400,
+    GROUNDWORKCMD_GETTEMPFOLDER = 401,
+    GROUNDWORKCMD_SENDMAIL = 600,
+    GROUNDWORKCMD_DEBUG = 666,
+};
+
+// Commands of the dialog service in Facekit.
+enum : uint32_t {
+    FACEKITCMD_MESSAGE = 100,
+    FACEKITCMD_QUESTION = 101,
+    FACEKITCMD_QUESTION3 = 102,
+    FACEKITCMD_ERROR = 105,
+    FACEKITCMD_INFOLINK = 1300,
+    FACEKITCMD_BROWSEFOLDER = 7100,
+    FACEKITCMD_OPENFILE = 7200,
+};
+
+// The resource string an error report shows for a class and code; 0 when
+// there is none, -1 for the legacy-container question.
+int ErrorReportString(int errorClass, int code);
+// The help file name (without folder) and topic for a help request.
+CTextBuf HelpFileName(const char* moduleName, const char* languageCode);
+// Cuts a time (seconds since 1970, UTC) down to its midnight.
+uint32_t UtcMidnight(uint32_t seconds);
+
+class CGroundworkObject : public CModuleObjectBase {
+public:
+    uint32_t OnCommand(uint32_t command, uint32_t dwParam, CParamList* params) override;
+
+private:
+    uint32_t Suppressible(uint32_t command, const CParamList& params);
+    uint32_t ErrorReport(const CParamList& params);
+    uint32_t About();
+    uint32_t OnlineUpdate();
+    uint32_t UpdateReminder(const CParamList& params);
+    uint32_t RunModule(const CParamList& params);
+    uint32_t SendMail();
+    uint32_t Folder(bool temporary);
+    uint32_t Image(unsigned id, UINT type);
+    CTextBuf Text(unsigned id) const;
+
+    CVerdanixConfigClient m_config;
+    CFacekitClient m_dialogs;
+    CTextBuf m_caption;
+};
