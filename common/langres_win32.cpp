@@ -7,6 +7,7 @@
 
 namespace {
 HMODULE g_hResource = nullptr; // the loaded language library, NULL: the module itself
+int g_nResourceUsers = 0;      // objects of the module that loaded g_hResource
 HWND g_hMainWindow = nullptr;
 
 const char kInternalErrorCaption[] = "Verdanix INTERNAL ERROR";
@@ -58,8 +59,16 @@ HMODULE TryLoadResDll(const char* path, int checkVersion)
             return nullptr;
     }
     HMODULE library = ::LoadLibraryA(candidate.GetText());
-    if (library)
-        g_hResource = library;
+    if (library) {
+        // Every class of the module shares the one resource library; it stays
+        // current until the last of them frees it.
+        if (library == g_hResource) {
+            ++g_nResourceUsers;
+        } else {
+            g_hResource = library;
+            g_nResourceUsers = 1;
+        }
+    }
     return library;
 }
 
@@ -91,8 +100,10 @@ void FreeResDll(HMODULE library)
 {
     if (!library)
         return;
-    if (g_hResource == library)
+    if (g_hResource == library && --g_nResourceUsers <= 0) {
         g_hResource = nullptr;
+        g_nResourceUsers = 0;
+    }
     ::FreeLibrary(library);
 }
 

@@ -44,8 +44,9 @@ public:
     void ShowItem(int id, bool show);
     void SetCheck(int id, bool checked);
     bool IsChecked(int id) const;
-    // Gives the control the keyboard focus the dialog way (it also becomes
-    // the default button when it is a push button).
+    // Gives the control the keyboard focus the dialog way; a push button
+    // also becomes the default button. A dialog that is not the active window
+    // yet gives the control the focus when it becomes active.
     void FocusItem(int id);
 
     // Centres the window on reference, or, when reference is NULL, on its
@@ -87,9 +88,9 @@ private:
     UINT m_nTemplate;
     HWND m_hWnd;
     bool m_bModal;
-    HBITMAP m_hBackground;
     HBRUSH m_hBackgroundBrush;
     SIZE m_backgroundSize;
+    int m_nPendingFocus; // control to focus at the next activation, 0: none
 };
 
 // A dialog with the bitmap bitmapId of its resource module painted behind
@@ -131,11 +132,13 @@ BOOL VxRunIdle(LONG count);
 // processing. Returns false when it met a quit message.
 bool VxPumpWaitingMessages();
 
-// Gives message to the keyboard interface of this module's open modeless
-// forms (Esc, Enter, Tab reach them as in a modal dialog). A message loop
-// that runs while such a form is open calls it before translating; TRUE when
-// a form took the message.
-BOOL VxIsModelessDialogMessage(MSG* message);
+// Gives message to the keyboard interface of the dialog it is meant for:
+// the top-level dialog window (class "#32770") that holds msg->hwnd, of
+// whichever module. A message loop that runs while a modeless dialog is open
+// (a progress window during a long command) calls it before translating, so
+// that Esc, Enter and Tab reach the dialog as in a modal one. TRUE when the
+// dialog took the message.
+BOOL VxIsDialogMessage(MSG* message);
 
 // The owner the class library gives a dialog shown without one: the
 // top-level window of the thread's active window, NULL when there is none.

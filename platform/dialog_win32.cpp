@@ -1,19 +1,13 @@
 #include "platform/dialog.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 VxPreTranslateHook g_pfnPreTranslate = nullptr;
 VxIdleHook g_pfnIdle = nullptr;
-
-// The open modeless forms of this module, for their keyboard interface.
-std::vector<HWND>& ModelessForms()
-{
-    static std::vector<HWND> forms;
-    return forms;
-}
 
 // (value mod size) in 0 .. size-1, for brush origins.
 int PositiveMod(int value, int size)
@@ -30,7 +24,8 @@ int PositiveMod(int value, int size)
 
 CDialogWindow::CDialogWindow(HMODULE resources, UINT templateId)
     : m_hResources(resources), m_nTemplate(templateId), m_hWnd(nullptr), m_bModal(false),
-      m_hBackground(nullptr), m_hBackgroundBrush(nullptr), m_backgroundSize{0, 0}
+      m_hBackgroundBrush(nullptr), m_backgroundSize{0, 0},
+      m_nPendingFocus(0)
 {
 }
 
@@ -66,11 +61,8 @@ HWND CDialogWindow::Create(HWND parent)
         !::FindResourceA(m_hResources, MAKEINTRESOURCEA(m_nTemplate), MAKEINTRESOURCEA(5)))
         return nullptr;
     m_bModal = false;
-    HWND window = ::CreateDialogParamA(m_hResources, MAKEINTRESOURCEA(m_nTemplate), parent,
-                                       &CDialogWindow::DialogProc, reinterpret_cast<LPARAM>(this));
-    if (window)
-        ModelessForms().push_back(window);
-    return window;
+    return ::CreateDialogParamA(m_hResources, MAKEINTRESOURCEA(m_nTemplate), parent,
+                                &CDialogWindow::DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
 void CDialogWindow::Destroy()
@@ -123,8 +115,17 @@ bool CDialogWindow::IsChecked(int id) const
 
 void CDialogWindow::FocusItem(int id)
 {
-    if (HWND item = GetItem(id))
-        ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item), TRUE);
+    HWND item = GetItem(id);
+    if (!item)
+        return;
+    // The default button is set outright: moving the focus only makes a
+    // button the default while the dialog is the active window.
+    LRESULT code = ::SendMessageA(item, WM_GETDLGCODE, 0, 0);
+    if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
+        ::SendMessageA(m_hWnd, DM_SETDEFID, static_cast<WPARAM>(id), 0);
+    ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item), TRUE);
+    // A dialog that is not active yet gets the focus when it becomes active.
+    m_nPendingFocus = ::GetFocus() == item ? 0 : id;
 }
 
 void CDialogWindow::CentreWindow(HWND reference)
@@ -173,7 +174,6 @@ void CDialogWindow::SetBackgroundBitmap(HBITMAP bitmap)
         ::DeleteObject(m_hBackgroundBrush);
         m_hBackgroundBrush = nullptr;
     }
-    m_hBackground = bitmap;
     m_backgroundSize = SIZE{0, 0};
     if (bitmap) {
         BITMAP info;
@@ -255,16 +255,24 @@ INT_PTR CALLBACK CDialogWindow::DialogProc(HWND window, UINT message, WPARAM wPa
     switch (message) {
     case WM_COMMAND:
         return self->OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && self->m_nPendingFocus) {
+            HWND item = ::GetDlgItem(window, self->m_nPendingFocus);
+            self->m_nPendingFocus = 0;
+            if (item) {
+                ::SendMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item), TRUE);
+                ::SetWindowLongPtrA(window, DWLP_MSGRESULT, 0);
+                return TRUE;
+            }
+        }
+        break;
     case WM_DESTROY:
         self->OnDestroy();
         return FALSE;
-    case WM_NCDESTROY: {
-        std::vector<HWND>& forms = ModelessForms();
-        forms.erase(std::remove(forms.begin(), forms.end(), window), forms.end());
+    case WM_NCDESTROY:
         ::SetWindowLongPtrA(window, DWLP_USER, 0);
         self->m_hWnd = nullptr;
         return FALSE;
-    }
     default:
         break;
     }
@@ -332,15 +340,17 @@ bool VxPumpWaitingMessages()
     return true;
 }
 
-BOOL VxIsModelessDialogMessage(MSG* message)
+BOOL VxIsDialogMessage(MSG* message)
 {
-    // A copy: a form may close itself while it handles the message.
-    std::vector<HWND> forms = ModelessForms();
-    for (HWND form : forms) {
-        if (::IsWindow(form) && ::IsDialogMessageA(form, message))
-            return TRUE;
-    }
-    return FALSE;
+    if (!message || !message->hwnd)
+        return FALSE;
+    HWND root = ::GetAncestor(message->hwnd, GA_ROOT);
+    if (!root)
+        return FALSE;
+    char cls[16] = {0};
+    if (!::GetClassNameA(root, cls, sizeof cls) || std::strcmp(cls, "#32770") != 0)
+        return FALSE;
+    return ::IsDialogMessageA(root, message);
 }
 
 HWND VxDefaultDialogOwner()

@@ -282,13 +282,48 @@ TEST_F(SysToolsWin32Files, MalformedVersionBlocksAreRefused)
 }
 
 // ---------------------------------------------------------------------------
-// Clipboard
+// Clipboard. The clipboard is one for all processes, and CTest runs test
+// programs side by side: every clipboard test holds the named mutex
+// "VerdanixClipboardTests" while it runs.
 
-TEST(SysToolsWin32Clipboard, TextRoundTrip)
+class ClipboardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_lock = ::CreateMutexA(nullptr, FALSE, "VerdanixClipboardTests");
+        ASSERT_NE(m_lock, nullptr);
+        DWORD wait = ::WaitForSingleObject(m_lock, 60000);
+        ASSERT_TRUE(wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED);
+        m_owned = true;
+        m_window = MakeWindow();
+        if (!m_window)
+            GTEST_SKIP() << "no windows on this display";
+    }
+    void TearDown() override
+    {
+        if (m_window) {
+            // Leaves the clipboard empty: Wine hands the text of a vanishing
+            // owner over to its desktop process, which takes seconds.
+            if (::OpenClipboard(m_window)) {
+                ::EmptyClipboard();
+                ::CloseClipboard();
+            }
+            ::DestroyWindow(m_window);
+        }
+        if (m_owned)
+            ::ReleaseMutex(m_lock);
+        if (m_lock)
+            ::CloseHandle(m_lock);
+    }
+
+    HANDLE m_lock = nullptr;
+    bool m_owned = false;
+    HWND m_window = nullptr;
+};
+
+TEST_F(ClipboardTest, TextRoundTrip)
 {
-    HWND w = MakeWindow();
-    if (!w)
-        GTEST_SKIP() << "no windows on this display";
+    HWND w = m_window;
     for (const char* text : {"hello clipboard", "", "line one\r\nline two"}) {
         SetClipboardText(w, text);
         EXPECT_EQ(Str(GetClipboardText(w)), text);
@@ -296,11 +331,11 @@ TEST(SysToolsWin32Clipboard, TextRoundTrip)
     SetClipboardText(w, nullptr);
     EXPECT_EQ(Str(GetClipboardText(w)), "");
     // Emptied, with no text on it.
+    SetClipboardText(w, "gone soon");
     ASSERT_TRUE(::OpenClipboard(w));
     ::EmptyClipboard();
     ::CloseClipboard();
     EXPECT_EQ(Str(GetClipboardText(w)), "");
-    ::DestroyWindow(w);
 }
 
 namespace {
@@ -323,11 +358,9 @@ DWORD WINAPI HoldClipboard(void* p)
 }
 } // namespace
 
-TEST(SysToolsWin32Clipboard, HeldByAnotherThreadGivesNothing)
+TEST_F(ClipboardTest, HeldByAnotherThreadGivesNothing)
 {
-    HWND w = MakeWindow();
-    if (!w)
-        GTEST_SKIP() << "no windows on this display";
+    HWND w = m_window;
     SetClipboardText(w, "before");
     Holder h = {::CreateEventA(nullptr, TRUE, FALSE, nullptr),
                 ::CreateEventA(nullptr, TRUE, FALSE, nullptr)};
@@ -345,7 +378,6 @@ TEST(SysToolsWin32Clipboard, HeldByAnotherThreadGivesNothing)
     ::CloseHandle(t);
     ::CloseHandle(h.opened);
     ::CloseHandle(h.release);
-    ::DestroyWindow(w);
 }
 
 // ---------------------------------------------------------------------------

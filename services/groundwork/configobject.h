@@ -6,6 +6,7 @@
 
 #include "common/clients.h"
 #include "common/modulebase.h"
+#include "services/facekit/facekit.h"
 
 enum : uint32_t {
     VERDANIXCONFIGCMD_DELETEROOT = 100,
@@ -20,16 +21,6 @@ enum : uint32_t {
     VERDANIXCONFIGCMD_GETWORKDIR = 601,
     VERDANIXCONFIGCMD_REMOVEWORKDIR = 602,
     VERDANIXCONFIGCMD_LISTWORKDIRS = 603,
-};
-
-// Commands of the value store in Facekit.
-enum : uint32_t {
-    SHAREDCONFIGCMD_OPEN = 100,
-    SHAREDCONFIGCMD_DELETEKEY = 110,
-    SHAREDCONFIGCMD_DELETEVALUE = 111,
-    SHAREDCONFIGCMD_EXISTS = 150,
-    SHAREDCONFIGCMD_READ = 200,
-    SHAREDCONFIGCMD_WRITE = 300,
 };
 
 extern const char kConfigRootPath[];      // "Software\Korvel\Verdanix\3"

@@ -6,6 +6,7 @@
 
 #include "common/clients.h"
 #include "common/modulebase.h"
+#include "services/facekit/facekit.h"
 
 enum : uint32_t {
     GROUNDWORKCMD_MESSAGEBOX = 100,
@@ -29,17 +30,6 @@ enum : uint32_t {
     GROUNDWORKCMD_GETTEMPFOLDER = 401,
     GROUNDWORKCMD_SENDMAIL = 600,
     GROUNDWORKCMD_DEBUG = 666,
-};
-
-// Commands of the dialog service in Facekit.
-enum : uint32_t {
-    FACEKITCMD_MESSAGE = 100,
-    FACEKITCMD_QUESTION = 101,
-    FACEKITCMD_QUESTION3 = 102,
-    FACEKITCMD_ERROR = 105,
-    FACEKITCMD_INFOLINK = 1300,
-    FACEKITCMD_BROWSEFOLDER = 7100,
-    FACEKITCMD_OPENFILE = 7200,
 };
 
 // The resource string an error report shows for a class and code; 0 when

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/modulebase.h"
+#include "platform/dialog.h"
 #include "services/facekit/tests/facekit_test_support.h"
 
 #include <commctrl.h>
@@ -225,10 +226,10 @@ TEST_P(FacekitProgressCancel, NextPositionAnswersFortyOnce)
         ::SendMessageA(m_window, WM_CLOSE, 0, 0);
         break;
     case CancelBy::EscapeKey: {
-        // What a caller's message loop does with the key when it gives the
-        // window its dialog keys.
+        // The key as a caller's message loop meets it, with the focus on the
+        // window's button: the dialog layer gives it to the window.
         MSG key = {::GetDlgItem(m_window, IDCANCEL), WM_KEYDOWN, VK_ESCAPE, 0x00010001, 0, {0, 0}};
-        EXPECT_TRUE(::IsDialogMessageA(m_window, &key));
+        EXPECT_TRUE(VxIsDialogMessage(&key));
         break;
     }
     }

@@ -16,7 +16,8 @@ using namespace facekit_test;
 
 namespace {
 
-const char kBase[] = "Software\\Korvel\\FacekitTests\\Store";
+// Each test gets its own key below this one: test programs run side by side.
+const char kTestRoot[] = "Software\\Korvel\\FacekitTests";
 const char kSection[] = "\\Section";
 const uint32_t kUser = 0x80000001u;
 const uint32_t kMachine = 0x80000002u;
@@ -25,20 +26,28 @@ class SharedConfig : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::SHDeleteKeyA(HKEY_CURRENT_USER, kBase);
-        ::SHDeleteKeyA(HKEY_LOCAL_MACHINE, kBase);
+        m_base = std::string(kTestRoot) + "\\" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_pszBase = m_base.c_str();
+        ::SHDeleteKeyA(HKEY_CURRENT_USER, m_pszBase);
+        ::SHDeleteKeyA(HKEY_LOCAL_MACHINE, m_pszBase);
         m_block = MakeBlock("Facekit store");
         ASSERT_EQ(m_client.Create(&m_block), 1) << "is Facekit registered?";
     }
     void TearDown() override
     {
         m_client.Release();
-        ::SHDeleteKeyA(HKEY_CURRENT_USER, "Software\\Korvel\\FacekitTests");
-        ::SHDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Korvel\\FacekitTests");
+        ::SHDeleteKeyA(HKEY_CURRENT_USER, m_pszBase);
+        ::SHDeleteKeyA(HKEY_LOCAL_MACHINE, m_pszBase);
+        // The common parent goes with the last test that leaves it empty.
+        ::RegDeleteKeyA(HKEY_CURRENT_USER, kTestRoot);
+        ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, kTestRoot);
     }
 
-    uint32_t Open(uint32_t root = kUser, const char* base = kBase)
+    uint32_t Open(uint32_t root = kUser, const char* base = nullptr)
     {
+        if (!base)
+            base = m_pszBase;
         CParamList list;
         list.SetDword(SHAREDCONFIGKEY_ROOT, root);
         list.SetString(SHAREDCONFIGKEY_BASEPATH, base);
@@ -85,10 +94,10 @@ protected:
 
     // Raw registry access, to see what the store really wrote and to plant
     // values it would not write itself.
-    static bool RawSet(HKEY root, const char* name, DWORD type, const void* data, DWORD size)
+    bool RawSet(HKEY root, const char* name, DWORD type, const void* data, DWORD size)
     {
         HKEY key;
-        std::string path = std::string(kBase) + kSection;
+        std::string path = std::string(m_pszBase) + kSection;
         if (::RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
                               nullptr) != ERROR_SUCCESS)
             return false;
@@ -96,10 +105,10 @@ protected:
         ::RegCloseKey(key);
         return rc == ERROR_SUCCESS;
     }
-    static bool RawGet(const char* name, DWORD& type, std::vector<BYTE>& data)
+    bool RawGet(const char* name, DWORD& type, std::vector<BYTE>& data)
     {
         HKEY key;
-        std::string path = std::string(kBase) + kSection;
+        std::string path = std::string(m_pszBase) + kSection;
         if (::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
             return false;
         DWORD size = 0;
@@ -121,6 +130,8 @@ protected:
         return true;
     }
 
+    std::string m_base;
+    const char* m_pszBase = nullptr; // this test's base path
     ClientBlock m_block;
     Client m_client{CLSID_SharedConfigObject, IID_ISharedConfigObject};
 };
@@ -267,7 +278,7 @@ TEST_F(SharedConfig, MachineValuesReadThroughAReadOnlyKey)
     // of the machine-wide values.
     ASSERT_TRUE(RawSet(HKEY_LOCAL_MACHINE, "Language", REG_SZ, "FR", 3));
     HKEY key;
-    std::string path = std::string(kBase) + kSection;
+    std::string path = std::string(m_pszBase) + kSection;
     ASSERT_EQ(::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS, &key),
               ERROR_SUCCESS);
     SECURITY_DESCRIPTOR sd;
@@ -336,15 +347,15 @@ TEST_F(SharedConfig, DeleteKeyRemovesTheBaseKeyUnlessItHasSubkeys)
     ASSERT_EQ(Write("Five", v), 0u);
     CParamList list;
     EXPECT_EQ(Send(SHAREDCONFIGCMD_DELETEKEY, list), 0u);
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kBase));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, m_pszBase));
 
     // The section itself as base: it holds only values and goes.
-    std::string sectionPath = std::string(kBase) + kSection;
+    std::string sectionPath = std::string(m_pszBase) + kSection;
     ASSERT_EQ(Open(kUser, sectionPath.c_str()), 0u);
     list = CParamList();
     EXPECT_EQ(Send(SHAREDCONFIGCMD_DELETEKEY, list), 0u);
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, sectionPath));
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kBase));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, m_pszBase));
 }
 
 TEST_F(SharedConfig, CommandsBeforeOpenFail)
@@ -355,7 +366,7 @@ TEST_F(SharedConfig, CommandsBeforeOpenFail)
 
     // Even with a root in key 300 and the whole path as section, nothing
     // reaches the registry before the store is opened.
-    const std::string full = std::string(kBase) + kSection;
+    const std::string full = std::string(m_pszBase) + kSection;
     CParamValue out;
     EXPECT_EQ(Read("Planted", out, kUser, full.c_str()), 1u);
     EXPECT_EQ(out.GetType(), PARAM_EMPTY);
@@ -372,7 +383,7 @@ TEST_F(SharedConfig, CommandsBeforeOpenFail)
     EXPECT_TRUE(RawGet("Planted", type, raw)) << "nothing deleted";
     list = CParamList();
     EXPECT_EQ(Send(SHAREDCONFIGCMD_DELETEKEY, list), 0u);
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kBase));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, m_pszBase));
 
     // Once opened, the same value reads.
     ASSERT_EQ(Open(), 0u);
@@ -424,7 +435,7 @@ TEST_F(SharedConfig, TheEmptySectionAddressesTheBaseKey)
     list.SetValue(SHAREDCONFIGKEY_VALUE, v);
     EXPECT_EQ(Send(SHAREDCONFIGCMD_WRITE, list), 0u);
     HKEY key;
-    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, kBase, 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, m_pszBase, 0, KEY_READ, &key), ERROR_SUCCESS);
     char text[32] = {0};
     DWORD size = sizeof text - 1, type = 0;
     EXPECT_EQ(::RegQueryValueExA(key, "AtRoot", nullptr, &type, reinterpret_cast<BYTE*>(text),

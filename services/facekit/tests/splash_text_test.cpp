@@ -226,6 +226,10 @@ TEST(DialogLayerHooks, PreTranslationTakesMessagesAndIdleIsCalled)
     EXPECT_EQ(g_idleCounts[0], 0);
     EXPECT_EQ(g_idleCounts[1], 1);
 
+    // A message for a window that is no dialog is left to the loop.
+    MSG key = {probe, WM_KEYDOWN, VK_ESCAPE, 0x00010001, 0, {0, 0}};
+    EXPECT_FALSE(VxIsDialogMessage(&key));
+
     ::PostQuitMessage(3);
     EXPECT_FALSE(VxPumpWaitingMessages());
     MSG quit;

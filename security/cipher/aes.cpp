@@ -1,0 +1,336 @@
+// AES-128 (see aes.h).
+//
+// Implementation: the classic table-driven form, four 1 KB round tables per
+// direction (each entry a column of SubBytes followed by MixColumns, or of
+// InvSubBytes followed by InvMixColumns), built at compile time from the
+// field arithmetic below. It was chosen over a constant-time bitsliced form
+// because CBC encryption is serial: a bitsliced AES on 32-bit registers
+// gains its speed from several blocks at once, which CBC encryption cannot
+// supply, and on one block it runs several times slower than table lookups.
+// The price is that lookups depend on key and data, so the timing of cache
+// accesses is not constant; the suite encrypts the user's own files on the
+// user's own desktop, where no other party shares the processor's caches
+// with it while a key is in use.
+#include "security/cipher/aes.h"
+
+#include <cstring>
+
+namespace {
+
+// --------------------------------------------------------------------------
+// Tables, computed by the compiler.
+
+constexpr uint8_t Xtime(uint8_t x)
+{
+    return uint8_t((x << 1) ^ ((x & 0x80) ? 0x1B : 0x00));
+}
+
+constexpr uint8_t Mul(uint8_t a, uint8_t b)
+{
+    uint8_t r = 0;
+    while (b) {
+        if (b & 1)
+            r ^= a;
+        a = Xtime(a);
+        b >>= 1;
+    }
+    return r;
+}
+
+constexpr uint8_t Rotl8(uint8_t x, int n)
+{
+    return uint8_t((x << n) | (x >> (8 - n)));
+}
+
+constexpr uint32_t Ror32(uint32_t x, int n)
+{
+    return (x >> n) | (x << (32 - n));
+}
+
+constexpr uint32_t Word(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3)
+{
+    return (uint32_t(b0) << 24) | (uint32_t(b1) << 16) | (uint32_t(b2) << 8) | b3;
+}
+
+struct Tables {
+    uint8_t sbox[256];
+    uint8_t inv[256];
+    // te[k][x]: the column (2s, s, s, 3s) rotated right by 8k bits, s = S(x).
+    uint32_t te[4][256];
+    // td[k][x]: the column (14i, 9i, 13i, 11i) rotated right by 8k bits,
+    // i = S^-1(x).
+    uint32_t td[4][256];
+};
+
+constexpr Tables MakeTables()
+{
+    Tables t{};
+    // Powers and logarithms of the generator 3 give the inverses.
+    uint8_t power[256] = {};
+    uint8_t log[256] = {};
+    uint8_t x = 1;
+    for (int i = 0; i < 255; ++i) {
+        power[i] = x;
+        log[x] = uint8_t(i);
+        x = Mul(x, 3);
+    }
+    for (int v = 0; v < 256; ++v) {
+        const uint8_t inverse = v ? power[(255 - log[v]) % 255] : 0;
+        const uint8_t s = uint8_t(inverse ^ Rotl8(inverse, 1) ^ Rotl8(inverse, 2) ^ Rotl8(inverse, 3) ^
+                                  Rotl8(inverse, 4) ^ 0x63);
+        t.sbox[v] = s;
+        t.inv[s] = uint8_t(v);
+    }
+    for (int v = 0; v < 256; ++v) {
+        const uint8_t s = t.sbox[v];
+        const uint8_t i = t.inv[v];
+        const uint32_t e = Word(Mul(s, 2), s, s, Mul(s, 3));
+        const uint32_t d = Word(Mul(i, 14), Mul(i, 9), Mul(i, 13), Mul(i, 11));
+        for (int k = 0; k < 4; ++k) {
+            t.te[k][v] = k ? Ror32(e, 8 * k) : e;
+            t.td[k][v] = k ? Ror32(d, 8 * k) : d;
+        }
+    }
+    return t;
+}
+
+constexpr Tables kT = MakeTables();
+static_assert(kT.sbox[0x00] == 0x63 && kT.sbox[0x53] == 0xED, "S-box of FIPS 197, 5.1.1");
+
+#define TE0 kT.te[0]
+#define TE1 kT.te[1]
+#define TE2 kT.te[2]
+#define TE3 kT.te[3]
+#define TD0 kT.td[0]
+#define TD1 kT.td[1]
+#define TD2 kT.td[2]
+#define TD3 kT.td[3]
+
+inline uint32_t LoadBigEndian(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return __builtin_bswap32(v);
+#else
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+#endif
+}
+
+inline void StoreBigEndian(uint8_t* p, uint32_t v)
+{
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap32(v);
+    std::memcpy(p, &v, 4);
+#else
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+#endif
+}
+
+inline uint32_t SubWord(uint32_t w)
+{
+    return Word(kT.sbox[w >> 24], kT.sbox[(w >> 16) & 0xFF], kT.sbox[(w >> 8) & 0xFF], kT.sbox[w & 0xFF]);
+}
+
+// One inner round: state words (s0..s3) into (t0..t3) with round key rk.
+#define AES_EROUND(t0, t1, t2, t3, s0, s1, s2, s3, rk)                                                    \
+    do {                                                                                                  \
+        t0 = TE0[(s0) >> 24] ^ TE1[((s1) >> 16) & 0xFF] ^ TE2[((s2) >> 8) & 0xFF] ^ TE3[(s3) & 0xFF] ^ (rk)[0]; \
+        t1 = TE0[(s1) >> 24] ^ TE1[((s2) >> 16) & 0xFF] ^ TE2[((s3) >> 8) & 0xFF] ^ TE3[(s0) & 0xFF] ^ (rk)[1]; \
+        t2 = TE0[(s2) >> 24] ^ TE1[((s3) >> 16) & 0xFF] ^ TE2[((s0) >> 8) & 0xFF] ^ TE3[(s1) & 0xFF] ^ (rk)[2]; \
+        t3 = TE0[(s3) >> 24] ^ TE1[((s0) >> 16) & 0xFF] ^ TE2[((s1) >> 8) & 0xFF] ^ TE3[(s2) & 0xFF] ^ (rk)[3]; \
+    } while (0)
+
+#define AES_DROUND(t0, t1, t2, t3, s0, s1, s2, s3, rk)                                                    \
+    do {                                                                                                  \
+        t0 = TD0[(s0) >> 24] ^ TD1[((s3) >> 16) & 0xFF] ^ TD2[((s2) >> 8) & 0xFF] ^ TD3[(s1) & 0xFF] ^ (rk)[0]; \
+        t1 = TD0[(s1) >> 24] ^ TD1[((s0) >> 16) & 0xFF] ^ TD2[((s3) >> 8) & 0xFF] ^ TD3[(s2) & 0xFF] ^ (rk)[1]; \
+        t2 = TD0[(s2) >> 24] ^ TD1[((s1) >> 16) & 0xFF] ^ TD2[((s0) >> 8) & 0xFF] ^ TD3[(s3) & 0xFF] ^ (rk)[2]; \
+        t3 = TD0[(s3) >> 24] ^ TD1[((s2) >> 16) & 0xFF] ^ TD2[((s1) >> 8) & 0xFF] ^ TD3[(s0) & 0xFF] ^ (rk)[3]; \
+    } while (0)
+
+// The last round has no MixColumns: the S-box byte sits in each table
+// entry at a known place (te[2] top byte, te[3] second, te[0] third, te[1]
+// lowest), so the tables serve for it too.
+inline uint32_t LastEncryptColumn(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+{
+    return (TE2[a >> 24] & 0xFF000000u) ^ (TE3[(b >> 16) & 0xFF] & 0x00FF0000u) ^
+           (TE0[(c >> 8) & 0xFF] & 0x0000FF00u) ^ (TE1[d & 0xFF] & 0x000000FFu);
+}
+
+inline uint32_t LastDecryptColumn(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+{
+    return (uint32_t(kT.inv[a >> 24]) << 24) ^ (uint32_t(kT.inv[(b >> 16) & 0xFF]) << 16) ^
+           (uint32_t(kT.inv[(c >> 8) & 0xFF]) << 8) ^ uint32_t(kT.inv[d & 0xFF]);
+}
+
+// Encrypts the state words in place.
+inline void EncryptWords(const uint32_t* rk, uint32_t& s0, uint32_t& s1, uint32_t& s2, uint32_t& s3)
+{
+    uint32_t t0, t1, t2, t3;
+    s0 ^= rk[0];
+    s1 ^= rk[1];
+    s2 ^= rk[2];
+    s3 ^= rk[3];
+    AES_EROUND(t0, t1, t2, t3, s0, s1, s2, s3, rk + 4);
+    AES_EROUND(s0, s1, s2, s3, t0, t1, t2, t3, rk + 8);
+    AES_EROUND(t0, t1, t2, t3, s0, s1, s2, s3, rk + 12);
+    AES_EROUND(s0, s1, s2, s3, t0, t1, t2, t3, rk + 16);
+    AES_EROUND(t0, t1, t2, t3, s0, s1, s2, s3, rk + 20);
+    AES_EROUND(s0, s1, s2, s3, t0, t1, t2, t3, rk + 24);
+    AES_EROUND(t0, t1, t2, t3, s0, s1, s2, s3, rk + 28);
+    AES_EROUND(s0, s1, s2, s3, t0, t1, t2, t3, rk + 32);
+    AES_EROUND(t0, t1, t2, t3, s0, s1, s2, s3, rk + 36);
+    s0 = LastEncryptColumn(t0, t1, t2, t3) ^ rk[40];
+    s1 = LastEncryptColumn(t1, t2, t3, t0) ^ rk[41];
+    s2 = LastEncryptColumn(t2, t3, t0, t1) ^ rk[42];
+    s3 = LastEncryptColumn(t3, t0, t1, t2) ^ rk[43];
+}
+
+inline void DecryptWords(const uint32_t* rk, uint32_t& s0, uint32_t& s1, uint32_t& s2, uint32_t& s3)
+{
+    uint32_t t0, t1, t2, t3;
+    s0 ^= rk[0];
+    s1 ^= rk[1];
+    s2 ^= rk[2];
+    s3 ^= rk[3];
+    AES_DROUND(t0, t1, t2, t3, s0, s1, s2, s3, rk + 4);
+    AES_DROUND(s0, s1, s2, s3, t0, t1, t2, t3, rk + 8);
+    AES_DROUND(t0, t1, t2, t3, s0, s1, s2, s3, rk + 12);
+    AES_DROUND(s0, s1, s2, s3, t0, t1, t2, t3, rk + 16);
+    AES_DROUND(t0, t1, t2, t3, s0, s1, s2, s3, rk + 20);
+    AES_DROUND(s0, s1, s2, s3, t0, t1, t2, t3, rk + 24);
+    AES_DROUND(t0, t1, t2, t3, s0, s1, s2, s3, rk + 28);
+    AES_DROUND(s0, s1, s2, s3, t0, t1, t2, t3, rk + 32);
+    AES_DROUND(t0, t1, t2, t3, s0, s1, s2, s3, rk + 36);
+    s0 = LastDecryptColumn(t0, t3, t2, t1) ^ rk[40];
+    s1 = LastDecryptColumn(t1, t0, t3, t2) ^ rk[41];
+    s2 = LastDecryptColumn(t2, t1, t0, t3) ^ rk[42];
+    s3 = LastDecryptColumn(t3, t2, t1, t0) ^ rk[43];
+}
+
+} // namespace
+
+int AesSetKey(AesKey* key, const uint8_t keyBytes[AES128_KEY_SIZE], uint32_t direction)
+{
+    if (direction != AES_ENCRYPT && direction != AES_DECRYPT) {
+        key->direction = 0;
+        return 0;
+    }
+    uint32_t* rk = key->rk;
+    for (int i = 0; i < 4; ++i)
+        rk[i] = LoadBigEndian(keyBytes + 4 * i);
+    uint8_t rcon = 1;
+    for (int i = 4; i < 44; ++i) {
+        uint32_t temp = rk[i - 1];
+        if ((i & 3) == 0) {
+            temp = SubWord((temp << 8) | (temp >> 24)) ^ (uint32_t(rcon) << 24);
+            rcon = Xtime(rcon);
+        }
+        rk[i] = rk[i - 4] ^ temp;
+    }
+    if (direction == AES_DECRYPT) {
+        // Reverse the order of the round keys ...
+        for (int i = 0, j = 40; i < j; i += 4, j -= 4) {
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t w = rk[i + k];
+                rk[i + k] = rk[j + k];
+                rk[j + k] = w;
+            }
+        }
+        // ... and pass the inner ones through InvMixColumns: td[] holds
+        // InvMixColumns of S^-1(x), so feed it S(x).
+        for (int i = 4; i < 40; ++i) {
+            const uint32_t w = rk[i];
+            rk[i] = TD0[kT.sbox[w >> 24]] ^ TD1[kT.sbox[(w >> 16) & 0xFF]] ^ TD2[kT.sbox[(w >> 8) & 0xFF]] ^
+                    TD3[kT.sbox[w & 0xFF]];
+        }
+    }
+    key->direction = direction;
+    return 1;
+}
+
+void AesEncryptBlock(const AesKey* key, const uint8_t in[AES_BLOCK_SIZE], uint8_t out[AES_BLOCK_SIZE])
+{
+    uint32_t s0 = LoadBigEndian(in), s1 = LoadBigEndian(in + 4), s2 = LoadBigEndian(in + 8),
+             s3 = LoadBigEndian(in + 12);
+    EncryptWords(key->rk, s0, s1, s2, s3);
+    StoreBigEndian(out, s0);
+    StoreBigEndian(out + 4, s1);
+    StoreBigEndian(out + 8, s2);
+    StoreBigEndian(out + 12, s3);
+}
+
+void AesDecryptBlock(const AesKey* key, const uint8_t in[AES_BLOCK_SIZE], uint8_t out[AES_BLOCK_SIZE])
+{
+    uint32_t s0 = LoadBigEndian(in), s1 = LoadBigEndian(in + 4), s2 = LoadBigEndian(in + 8),
+             s3 = LoadBigEndian(in + 12);
+    DecryptWords(key->rk, s0, s1, s2, s3);
+    StoreBigEndian(out, s0);
+    StoreBigEndian(out + 4, s1);
+    StoreBigEndian(out + 8, s2);
+    StoreBigEndian(out + 12, s3);
+}
+
+int AesCbcEncrypt(const AesKey* key, uint8_t chain[AES_BLOCK_SIZE],
+                  const uint8_t* in, uint8_t* out, size_t length)
+{
+    if (key->direction != AES_ENCRYPT)
+        return 0;
+    const uint32_t* rk = key->rk;
+    uint32_t c0 = LoadBigEndian(chain), c1 = LoadBigEndian(chain + 4), c2 = LoadBigEndian(chain + 8),
+             c3 = LoadBigEndian(chain + 12);
+    for (size_t blocks = length / AES_BLOCK_SIZE; blocks; --blocks) {
+        c0 ^= LoadBigEndian(in);
+        c1 ^= LoadBigEndian(in + 4);
+        c2 ^= LoadBigEndian(in + 8);
+        c3 ^= LoadBigEndian(in + 12);
+        EncryptWords(rk, c0, c1, c2, c3);
+        StoreBigEndian(out, c0);
+        StoreBigEndian(out + 4, c1);
+        StoreBigEndian(out + 8, c2);
+        StoreBigEndian(out + 12, c3);
+        in += AES_BLOCK_SIZE;
+        out += AES_BLOCK_SIZE;
+    }
+    StoreBigEndian(chain, c0);
+    StoreBigEndian(chain + 4, c1);
+    StoreBigEndian(chain + 8, c2);
+    StoreBigEndian(chain + 12, c3);
+    return 1;
+}
+
+int AesCbcDecrypt(const AesKey* key, uint8_t chain[AES_BLOCK_SIZE],
+                  const uint8_t* in, uint8_t* out, size_t length)
+{
+    if (key->direction != AES_DECRYPT)
+        return 0;
+    const uint32_t* rk = key->rk;
+    uint32_t c0 = LoadBigEndian(chain), c1 = LoadBigEndian(chain + 4), c2 = LoadBigEndian(chain + 8),
+             c3 = LoadBigEndian(chain + 12);
+    for (size_t blocks = length / AES_BLOCK_SIZE; blocks; --blocks) {
+        // Read the cipher block before writing: in and out may be one buffer.
+        const uint32_t x0 = LoadBigEndian(in), x1 = LoadBigEndian(in + 4), x2 = LoadBigEndian(in + 8),
+                       x3 = LoadBigEndian(in + 12);
+        uint32_t s0 = x0, s1 = x1, s2 = x2, s3 = x3;
+        DecryptWords(rk, s0, s1, s2, s3);
+        StoreBigEndian(out, s0 ^ c0);
+        StoreBigEndian(out + 4, s1 ^ c1);
+        StoreBigEndian(out + 8, s2 ^ c2);
+        StoreBigEndian(out + 12, s3 ^ c3);
+        c0 = x0;
+        c1 = x1;
+        c2 = x2;
+        c3 = x3;
+        in += AES_BLOCK_SIZE;
+        out += AES_BLOCK_SIZE;
+    }
+    StoreBigEndian(chain, c0);
+    StoreBigEndian(chain + 4, c1);
+    StoreBigEndian(chain + 8, c2);
+    StoreBigEndian(chain + 12, c3);
+    return 1;
+}
