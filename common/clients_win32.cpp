@@ -28,6 +28,14 @@ Sent Send(CModuleClient& client, uint32_t command, uint32_t dwParam, CParamList&
     return {result, !client.LastCallFailed()};
 }
 
+// A command whose outcome is its result code: CLIENT_CALLFAILED when the
+// call did not get through.
+uint32_t SendCode(CModuleClient& client, uint32_t command, uint32_t dwParam, CParamList& list)
+{
+    Sent s = Send(client, command, dwParam, list);
+    return s.ok ? s.result : CLIENT_CALLFAILED;
+}
+
 // The text under key in the results, into out; false when it is not there.
 bool TakeText(const CParamList& results, uint16_t key, CTextBuf& out)
 {
@@ -54,6 +62,20 @@ uint32_t Plain(CModuleClient& client, uint32_t command, uint32_t dwParam = 0)
 {
     CParamList list;
     return client.Call(command, dwParam, &list);
+}
+
+// A command whose text result under key lands in out ("" when the answer has
+// none); CLIENT_CALLFAILED (out unchanged) when the call did not get through.
+uint32_t WithOptionalText(CModuleClient& client, uint32_t command, CParamList& list, uint16_t key,
+                          CTextBuf& out)
+{
+    Sent s = Send(client, command, 0, list);
+    if (!s.ok)
+        return CLIENT_CALLFAILED;
+    CTextBuf text("");
+    TakeText(list, key, text);
+    out = text;
+    return s.result;
 }
 
 // A command whose text result under key lands in out: the result code, or
@@ -166,8 +188,7 @@ uint32_t CGroundworkClient::StartProgram(const char* programName, const char* co
     CParamList list;
     list.SetString(3, programName, 0);
     list.SetString(50, commandLine, 0);
-    Sent s = Send(*this, 300, BlockParam(), list);
-    return s.ok ? s.result : CLIENT_CALLFAILED;
+    return SendCode(*this, 300, BlockParam(), list);
 }
 
 // ---- CVerdanixConfigClient ----------------------------------------------------
@@ -205,8 +226,7 @@ uint32_t CVerdanixConfigClient::SetValue(const char* section, const char* name, 
     CParamList list;
     PutValueAddress(list, section, name, root);
     PutValue(list, 200, value);
-    Sent s = Send(*this, 300, 0, list);
-    return s.ok ? s.result : CLIENT_CALLFAILED;
+    return SendCode(*this, 300, 0, list);
 }
 
 CTextBuf CVerdanixConfigClient::GetString(const char* section, const char* name, uint32_t root)
@@ -282,8 +302,7 @@ uint32_t CVerdanixConfigClient::SetAutostart(uint8_t on)
 {
     CParamList list;
     list.SetByte(500, on, 0);
-    Sent s = Send(*this, 501, 0, list);
-    return s.ok ? s.result : CLIENT_CALLFAILED;
+    return SendCode(*this, 501, 0, list);
 }
 
 CTextBuf CVerdanixConfigClient::GetWorkingDirectory(const char* name)
@@ -299,8 +318,7 @@ uint32_t CVerdanixConfigClient::RemoveWorkingDirectory(const char* name)
 {
     CParamList list;
     list.SetString(110, name, 0);
-    Sent s = Send(*this, 602, 0, list);
-    return s.ok ? s.result : CLIENT_CALLFAILED;
+    return SendCode(*this, 602, 0, list);
 }
 
 uint32_t CVerdanixConfigClient::ListWorkingDirectories(CTextBufArray& names)
@@ -324,13 +342,7 @@ uint32_t CFacekitClient::BrowseForFolder(const char* title, CTextBuf& out)
 {
     CParamList list;
     list.SetString(100, title, 0);
-    Sent s = Send(*this, 7100, 0, list);
-    if (!s.ok)
-        return CLIENT_CALLFAILED;
-    CTextBuf chosen("");
-    TakeText(list, 0, chosen);
-    out = chosen;
-    return s.result;
+    return WithOptionalText(*this, 7100, list, 0, out);
 }
 
 uint32_t CFacekitClient::AskThreeButtons(const char* text, uint8_t standardCaptions,
@@ -362,8 +374,7 @@ uint32_t CFacekitSplashClient::Show(uint32_t bitmap, uint32_t icon)
     CParamList list;
     list.SetInt(1000, static_cast<int32_t>(bitmap), 0);
     list.SetInt(1001, static_cast<int32_t>(icon), 0);
-    Sent s = Send(*this, 100, 0, list);
-    return s.ok ? s.result : CLIENT_CALLFAILED;
+    return SendCode(*this, 100, 0, list);
 }
 
 CTextBuf CSharedLocalizationClient::GetTextById(int32_t id)
@@ -382,13 +393,7 @@ uint32_t CPhraseboxClient::AskPassword(const char* prompt, int32_t lookupButton,
     CParamList list;
     list.SetString(200, prompt, 0);
     list.SetInt(300, lookupButton, 0);
-    Sent s = Send(*this, 200, 0, list);
-    if (!s.ok)
-        return CLIENT_CALLFAILED;
-    CTextBuf password("");
-    TakeText(list, 100, password);
-    out = password;
-    return s.result;
+    return WithOptionalText(*this, 200, list, 100, out);
 }
 
 uint32_t CPhraseboxClient::AskNewPassword(const char* prompt, int32_t lookupButton, CTextBuf& out)
@@ -396,21 +401,14 @@ uint32_t CPhraseboxClient::AskNewPassword(const char* prompt, int32_t lookupButt
     CParamList list;
     list.SetString(200, prompt, 0);
     list.SetInt(300, lookupButton, 0);
-    Sent s = Send(*this, 300, 0, list);
-    if (!s.ok)
-        return CLIENT_CALLFAILED;
-    CTextBuf password("");
-    TakeText(list, 100, password);
-    out = password;
-    return s.result;
+    return WithOptionalText(*this, 300, list, 100, out);
 }
 
 uint32_t COptionsdeskClient::Show(const char* text)
 {
     CParamList list;
     list.SetString(100, text, 0);
-    Sent s = Send(*this, 100, 0, list);
-    return s.ok ? s.result : CLIENT_CALLFAILED;
+    return SendCode(*this, 100, 0, list);
 }
 
 uint32_t CWelcomeClient::Show() { return Plain(*this, 100, BlockParam()); }
@@ -427,8 +425,7 @@ uint32_t CKapselClient::SetWorkFolder(const char* folder)
 {
     CParamList list;
     list.SetString(400, folder, 0);
-    Sent s = Send(*this, 200, 0, list);
-    return s.ok ? s.result : CLIENT_CALLFAILED;
+    return SendCode(*this, 200, 0, list);
 }
 
 namespace {
@@ -439,8 +436,7 @@ uint32_t OpenOrSave(CKapselClient& client, uint32_t command, const char* contain
     list.SetString(100, container, 0);
     list.SetString(200, password, 0);
     list.SetInt(20, Address(progress), 0);
-    Sent s = Send(client, command, 0, list);
-    return s.ok ? s.result : CLIENT_CALLFAILED;
+    return SendCode(client, command, 0, list);
 }
 } // namespace
 
@@ -458,24 +454,21 @@ uint32_t CKapselClient::CloseSession(ProgressSink* progress)
 {
     CParamList list;
     list.SetInt(20, Address(progress), 0);
-    Sent s = Send(*this, 201, 0, list);
-    return s.ok ? s.result : CLIENT_CALLFAILED;
+    return SendCode(*this, 201, 0, list);
 }
 
 uint32_t CKapselClient::SetPassword(const char* password)
 {
     CParamList list;
     list.SetString(200, password, 0);
-    Sent s = Send(*this, 400, 0, list);
-    return s.ok ? s.result : CLIENT_CALLFAILED;
+    return SendCode(*this, 400, 0, list);
 }
 
 uint32_t CKapselClient::SetPath(const char* path)
 {
     CParamList list;
     list.SetString(100, path, 0);
-    Sent s = Send(*this, 401, 0, list);
-    return s.ok ? s.result : CLIENT_CALLFAILED;
+    return SendCode(*this, 401, 0, list);
 }
 
 uint32_t CKapselClient::GetPassword(CTextBuf& out)
@@ -488,8 +481,7 @@ uint32_t CKapselClient::SetContent(const CParamList& content)
 {
     CParamList list;
     PutValue(list, 500, content);
-    Sent s = Send(*this, 500, 0, list);
-    return s.ok ? s.result : CLIENT_CALLFAILED;
+    return SendCode(*this, 500, 0, list);
 }
 
 uint32_t CKapselClient::GetContent(CParamList& out)
@@ -536,20 +528,13 @@ uint32_t CKapselClient::CreateContainer(const char* container, const char* passw
     list.SetInt(20, Address(progress), 0);
     if (given)
         PutValue(list, 500, *given);
-    Sent s = Send(*this, 101, 0, list);
-    return s.ok ? s.result : CLIENT_CALLFAILED;
+    return SendCode(*this, 101, 0, list);
 }
 
 uint32_t CKapselClient::GetWorkFolder(CTextBuf& out)
 {
     CParamList list;
-    Sent s = Send(*this, 310, 0, list);
-    if (!s.ok)
-        return CLIENT_CALLFAILED;
-    CTextBuf folder("");
-    TakeText(list, 400, folder);
-    out = folder;
-    return s.result;
+    return WithOptionalText(*this, 310, list, 400, out);
 }
 
 uint32_t CKapselClient::IsModified(ProgressSink* progress)
@@ -568,8 +553,7 @@ uint32_t CShredderClient::ShredFile(const char* path, ProgressSink* progress)
     CParamList list;
     list.SetString(100, path, 0);
     list.SetInt(20, Address(progress), 0);
-    Sent s = Send(*this, 100, 0, list);
-    return s.ok ? s.result : CLIENT_CALLFAILED;
+    return SendCode(*this, 100, 0, list);
 }
 
 uint32_t CShredderClient::ShredFolder(const char* folder, ProgressSink* progress, uint8_t keepFolder)
@@ -578,8 +562,7 @@ uint32_t CShredderClient::ShredFolder(const char* folder, ProgressSink* progress
     list.SetString(100, folder, 0);
     list.SetInt(20, Address(progress), 0);
     list.SetByte(200, keepFolder, 0);
-    Sent s = Send(*this, 200, 0, list);
-    return s.ok ? s.result : CLIENT_CALLFAILED;
+    return SendCode(*this, 200, 0, list);
 }
 
 uint32_t CShredderUIClient::Show(int32_t value, const char* path)
@@ -587,20 +570,13 @@ uint32_t CShredderUIClient::Show(int32_t value, const char* path)
     CParamList list;
     list.SetInt(100, value, 0);
     list.SetString(110, path, 0);
-    Sent s = Send(*this, 100, 0, list);
-    return s.ok ? s.result : CLIENT_CALLFAILED;
+    return SendCode(*this, 100, 0, list);
 }
 
 uint32_t CPasswordGenerateUIClient::Generate(CTextBuf& out)
 {
     CParamList list;
-    Sent s = Send(*this, 100, 0, list);
-    if (!s.ok)
-        return CLIENT_CALLFAILED;
-    CTextBuf password("");
-    TakeText(list, 0, password);
-    out = password;
-    return s.result;
+    return WithOptionalText(*this, 100, list, 0, out);
 }
 
 // ---- the main program's window clients --------------------------------------------
@@ -651,8 +627,7 @@ uint32_t CCipherClient::SetKey(uint8_t direction, const char* password, uint8_t 
     list.SetByte(101, algorithm, 0);
     if (iv)
         PutValue(list, 110, *iv);
-    Sent s = Send(*this, 100, 0, list);
-    return s.ok ? s.result : CLIENT_CALLFAILED;
+    return SendCode(*this, 100, 0, list);
 }
 
 namespace {
@@ -727,8 +702,7 @@ uint32_t CEntropiaClient::Reseed(uint8_t mode)
 {
     CParamList list;
     list.SetByte(101, mode, 0);
-    Sent s = Send(*this, 100, 0, list);
-    return s.ok ? s.result : CLIENT_CALLFAILED;
+    return SendCode(*this, 100, 0, list);
 }
 
 uint32_t CEntropiaClient::GetBytes(CParamValue& out, int32_t count)

@@ -130,6 +130,12 @@ inline void StoreBigEndian(uint8_t* p, uint32_t v)
 #endif
 }
 
+#if defined(__GNUC__)
+#define AES_INLINE inline __attribute__((always_inline))
+#else
+#define AES_INLINE inline
+#endif
+
 inline uint32_t SubWord(uint32_t w)
 {
     return Word(kT.sbox[w >> 24], kT.sbox[(w >> 16) & 0xFF], kT.sbox[(w >> 8) & 0xFF], kT.sbox[w & 0xFF]);
@@ -167,8 +173,9 @@ inline uint32_t LastDecryptColumn(uint32_t a, uint32_t b, uint32_t c, uint32_t d
            (uint32_t(kT.inv[(c >> 8) & 0xFF]) << 8) ^ uint32_t(kT.inv[d & 0xFF]);
 }
 
-// Encrypts the state words in place.
-inline void EncryptWords(const uint32_t* rk, uint32_t& s0, uint32_t& s1, uint32_t& s2, uint32_t& s3)
+// Encrypts the state words in place. Inlined into its callers, so the words
+// stay in registers instead of passing through memory.
+AES_INLINE void EncryptWords(const uint32_t* rk, uint32_t& s0, uint32_t& s1, uint32_t& s2, uint32_t& s3)
 {
     uint32_t t0, t1, t2, t3;
     s0 ^= rk[0];
@@ -190,7 +197,7 @@ inline void EncryptWords(const uint32_t* rk, uint32_t& s0, uint32_t& s1, uint32_
     s3 = LastEncryptColumn(t3, t0, t1, t2) ^ rk[43];
 }
 
-inline void DecryptWords(const uint32_t* rk, uint32_t& s0, uint32_t& s1, uint32_t& s2, uint32_t& s3)
+AES_INLINE void DecryptWords(const uint32_t* rk, uint32_t& s0, uint32_t& s1, uint32_t& s2, uint32_t& s3)
 {
     uint32_t t0, t1, t2, t3;
     s0 ^= rk[0];
