@@ -22,6 +22,7 @@ declare -A tree_flags=(
 )
 trees=(win32 host-gcc host-clang)
 
+mkdir -p "$build"
 status=0
 for t in "${trees[@]}"; do
   rm -rf "$build/$t"
