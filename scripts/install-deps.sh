@@ -10,6 +10,8 @@ packages=(
   wine wine32:i386
   xvfb xauth x11-utils
   zlib1g-dev:i386
+  libssl-dev:i386 libgmp-dev:i386
+  libbenchmark-dev:i386
   googletest
   python3
 )

@@ -3,14 +3,15 @@
 // Implementation: the classic table-driven form, four 1 KB round tables per
 // direction (each entry a column of SubBytes followed by MixColumns, or of
 // InvSubBytes followed by InvMixColumns), built at compile time from the
-// field arithmetic below. It was chosen over a constant-time bitsliced form
-// because CBC encryption is serial: a bitsliced AES on 32-bit registers
-// gains its speed from several blocks at once, which CBC encryption cannot
-// supply, and on one block it runs several times slower than table lookups.
-// The price is that lookups depend on key and data, so the timing of cache
-// accesses is not constant; the suite encrypts the user's own files on the
-// user's own desktop, where no other party shares the processor's caches
-// with it while a key is in use.
+// field arithmetic below. Chosen over a constant-time bitsliced form for
+// speed: CBC encryption is serial, and a bitsliced AES on 32-bit registers
+// gets its speed from processing several blocks at once, which CBC
+// encryption cannot supply; on one block at a time it runs several times
+// slower than these lookups. The cost is that the lookups depend on key and
+// data, so cache timing is not constant: an attacker who can run code on the
+// same processor while a key is in use may learn about the key. The suite
+// encrypts the user's files on the user's own desktop, where such code could
+// read the files directly.
 #include "security/cipher/aes.h"
 
 #include <cstring>

@@ -1,11 +1,10 @@
 // The cipher engine (see cipherengine.h).
 //
 // Two things here are weaker than a new design would choose, and stay
-// because containers, carriers and sealed messages already written depend
-// on them: the key is one unsalted, unstretched SHA-1 of the password and a
-// fixed suffix, and CBC carries no MAC (integrity is the callers' business,
-// through their own check values). Changing either would make every stored
-// file unreadable.
+// because the containers, carriers and sealed messages already written
+// depend on them: the key is one unsalted, unstretched SHA-1 of the password
+// and a fixed suffix, and CBC carries no MAC, so a changed cipher text is not
+// detected here. Changing either would make every stored file unreadable.
 #include "security/cipher/cipherengine.h"
 
 #include <cstring>

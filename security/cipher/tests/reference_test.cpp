@@ -375,48 +375,52 @@ void LayoutToMpz(const uint8_t* value, mpz_t out)
     mpz_import(out, DH_VALUE_SIZE, 1, 1, 1, 0, bytes);
 }
 
+void MpzToLayout(const mpz_t n, uint8_t* value)
+{
+    uint8_t bytes[DH_VALUE_SIZE] = {};
+    size_t count = 0;
+    uint8_t exported[DH_VALUE_SIZE] = {};
+    mpz_export(exported, &count, 1, 1, 1, 0, n);
+    std::memcpy(bytes + DH_VALUE_SIZE - count, exported, count);
+    for (uint32_t i = 0; i < DH_VALUE_SIZE; ++i) {
+        uint8_t r = 0;
+        for (int k = 0; k < 8; ++k)
+            r = uint8_t(r | (((bytes[i] >> k) & 1) << (7 - k)));
+        value[i] = r;
+    }
+}
+
+// One side of ours, the other side's public value and the shared value from
+// GMP (each full-size power costs seconds under the sanitizers).
 TEST(Gmp, KeyAgreementOnRandomSecrets)
 {
     std::mt19937 rng(9009);
-    Mpz p, g;
+    Mpz p, g, xa, xb, ya, yb, s;
     mpz_set_str(p.z, kDhPrimeHex, 16);
     mpz_set_ui(g.z, 2);
-    for (int round = 0; round < 2; ++round) {
-        const std::vector<uint8_t> a = RandomBytes(rng, DH_VALUE_SIZE), b = RandomBytes(rng, DH_VALUE_SIZE);
-        std::vector<uint8_t> publicA(DH_VALUE_SIZE), publicB(DH_VALUE_SIZE);
-        ASSERT_EQ(DhGenerate(a.data(), a.size(), publicA.data(), nullptr), DH_OK);
-        ASSERT_EQ(DhGenerate(b.data(), b.size(), publicB.data(), nullptr), DH_OK);
+    const std::vector<uint8_t> a = RandomBytes(rng, DH_VALUE_SIZE), b = RandomBytes(rng, DH_VALUE_SIZE);
+    LayoutToMpz(a.data(), xa.z);
+    LayoutToMpz(b.data(), xb.z);
 
-        Mpz xa, xb, ya, yb, s;
-        LayoutToMpz(a.data(), xa.z);
-        LayoutToMpz(b.data(), xb.z);
-        mpz_powm(ya.z, g.z, xa.z, p.z);
-        LayoutToMpz(publicA.data(), yb.z); // reused: our public value A
-        ASSERT_EQ(mpz_cmp(ya.z, yb.z), 0) << round;
+    std::vector<uint8_t> publicA(DH_VALUE_SIZE), expectedA(DH_VALUE_SIZE), publicB(DH_VALUE_SIZE);
+    ASSERT_EQ(DhGenerate(a.data(), a.size(), publicA.data(), nullptr), DH_OK);
+    mpz_powm(ya.z, g.z, xa.z, p.z);
+    MpzToLayout(ya.z, expectedA.data());
+    EXPECT_EQ(ToHex(publicA), ToHex(expectedA));
 
-        LayoutToMpz(publicB.data(), yb.z);
-        mpz_powm(s.z, yb.z, xa.z, p.z);
-        uint8_t sharedBytes[DH_VALUE_SIZE] = {};
-        size_t count = 0;
-        mpz_export(sharedBytes, &count, 1, 1, 1, 0, s.z);
-        // Right-align, then into the layout.
-        uint8_t shared[DH_VALUE_SIZE] = {};
-        std::memcpy(shared + DH_VALUE_SIZE - count, sharedBytes, count);
-        for (uint8_t& v : shared) {
-            uint8_t r = 0;
-            for (int k = 0; k < 8; ++k)
-                r = uint8_t(r | (((v >> k) & 1) << (7 - k)));
-            v = r;
-        }
-        char expected[DH_KEYTEXT_LENGTH + 1];
-        DhKeyText(shared, expected);
+    mpz_powm(yb.z, g.z, xb.z, p.z);
+    MpzToLayout(yb.z, publicB.data());
+    mpz_powm(s.z, yb.z, xa.z, p.z);
+    uint8_t shared[DH_VALUE_SIZE];
+    MpzToLayout(s.z, shared);
+    char expected[DH_KEYTEXT_LENGTH + 1];
+    DhKeyText(shared, expected);
 
-        char textA[DH_KEYTEXT_LENGTH + 1], textB[DH_KEYTEXT_LENGTH + 1];
-        ASSERT_EQ(DhAgree(a.data(), a.size(), publicB.data(), publicB.size(), textA, nullptr), DH_OK);
-        ASSERT_EQ(DhAgree(b.data(), b.size(), publicA.data(), publicA.size(), textB, nullptr), DH_OK);
-        EXPECT_STREQ(textA, expected) << round;
-        EXPECT_STREQ(textB, expected) << round;
-    }
+    char textA[DH_KEYTEXT_LENGTH + 1], textB[DH_KEYTEXT_LENGTH + 1];
+    ASSERT_EQ(DhAgree(a.data(), a.size(), publicB.data(), publicB.size(), textA, nullptr), DH_OK);
+    ASSERT_EQ(DhAgree(b.data(), b.size(), publicA.data(), publicA.size(), textB, nullptr), DH_OK);
+    EXPECT_STREQ(textA, expected);
+    EXPECT_STREQ(textB, expected);
 }
 
 } // namespace
