@@ -1,0 +1,18 @@
+// Entropia.dll: the random pool.
+#include "common/classids.h"
+#include "platform/comserver.h"
+#include "security/entropia/entropiaobject.h"
+
+namespace {
+
+IModuleApiTarget* CreatePool() { return new CEntropiaObject; }
+
+const VxComClass kClasses[] = {
+    {&CLSID_EntropiaObject, &IID_IEntropiaObject, "EntropiaObject", "IEntropiaObject",
+     "Entropia.EntropiaObject.1", "Entropia.EntropiaObject", &CreatePool},
+};
+const VxComServer kServer = {kClasses, 1};
+
+} // namespace
+
+VX_COM_SERVER(kServer)
