@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // Result codes of the seam.
 enum : int {
@@ -111,8 +112,8 @@ int OsSetAttributes(const char* path, uint32_t attributes);
 // is the mapped error (OS_ERR_SHARING when another holder refuses sharing).
 int OsGetFileTimes(const char* path, OsFileTimes* times);
 
-// Sets the times of the file at path; a NULL time is left as it is. POSIX
-// cannot set a creation time and ignores it.
+// Sets the times of the file or folder at path; a NULL time is left as it
+// is. POSIX cannot set a creation time and ignores it.
 // Returns OS_OK, or the mapped error (also OS_ERR_INVALID for a time the
 // system cannot represent).
 int OsSetFileTimes(const char* path,
@@ -145,6 +146,43 @@ int OsRemoveFolder(const char* path);
 // Deletes a file, or a symbolic link to a file (the link itself).
 // Returns OS_OK, or the mapped error.
 int OsDeleteFile(const char* path);
+
+// Renames (moves) the file or folder at from to to, on the same volume. An
+// existing entry at to is never replaced. A junction or symbolic link is
+// renamed itself, not what it points to. POSIX: rename after a check that
+// to is free (two callers racing for one name may both pass the check).
+// Returns OS_OK, or the mapped error (OS_ERR_EXISTS when to exists,
+// OS_ERR_NOTFOUND when from is missing, OS_ERR_SHARING when it is in use).
+int OsRename(const char* from, const char* to);
+
+// The entry a search for path itself finds (no wildcard is added): its
+// attributes and its size in bytes (0 for a folder). A junction or symbolic
+// link reports its own attributes, REPARSEPOINT among them; POSIX reports
+// the size of what a link points to.
+// Returns OS_OK with both set; on failure both are 0 and the result is the
+// mapped error (OS_ERR_NOTFOUND for a missing entry).
+int OsFindEntry(const char* path, uint32_t* attributes, uint64_t* size);
+
+// Allocation units and space of the volume of a root path ("C:/"), in the
+// form of the Win32 GetDiskFreeSpace. POSIX: one "sector" per cluster of
+// the file system's fragment size; counts above 32 bits are cut to all bits
+// set.
+struct OsDiskSpace {
+    uint32_t sectorsPerCluster;
+    uint32_t bytesPerSector;
+    uint32_t freeClusters;  // clusters free for the caller
+    uint32_t totalClusters;
+};
+
+// Returns OS_OK with *space set; on failure *space is zeroed and the result
+// is the mapped error.
+int OsGetDiskSpace(const char* root, OsDiskSpace* space);
+
+// Opens a C stream on the file at path with the fopen mode ("rb", "r+b",
+// "wb", ...). Win32: the C run-time's shared-read-and-write sharing.
+// Returns OS_OK with *stream open (the caller closes it with fclose); on
+// failure *stream is NULL and the result is the mapped error.
+int OsOpenStream(const char* path, const char* mode, FILE** stream);
 
 // Drive type (OS_DRIVE_) of the root path ("C:/"). POSIX has no drives: a
 // path that names a folder is OS_DRIVE_FIXED, anything else

@@ -13,6 +13,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -48,6 +49,9 @@ SystemCall g_calls[] = {
     OS_ENTRY(mkdir),     // 11
     OS_ENTRY(rmdir),     // 12
     OS_ENTRY(unlink),    // 13
+    OS_ENTRY(rename),    // 14
+    OS_ENTRY(statvfs),   // 15
+    OS_ENTRY(fopen),     // 16
 };
 
 #undef OS_ENTRY
@@ -68,6 +72,9 @@ SystemCall g_calls[] = {
 #define osMkdir OS_CALL(11, int (*)(const char*, mode_t))
 #define osRmdir OS_CALL(12, int (*)(const char*))
 #define osUnlink OS_CALL(13, int (*)(const char*))
+#define osRename OS_CALL(14, int (*)(const char*, const char*))
+#define osStatvfs OS_CALL(15, int (*)(const char*, struct statvfs*))
+#define osFopen OS_CALL(16, FILE* (*)(const char*, const char*))
 
 const int kCallCount = static_cast<int>(sizeof(g_calls) / sizeof(g_calls[0]));
 
@@ -364,6 +371,59 @@ int OsDeleteFile(const char* path)
 {
     if (osUnlink(path) != 0)
         return OS_FAIL("unlink", path);
+    return OS_OK;
+}
+
+int OsRename(const char* from, const char* to)
+{
+    struct stat st;
+    if (osLstat(to, &st) == 0)
+        return RecordFailure(OS_ERR_EXISTS, EEXIST, "rename", from, __LINE__);
+    if (osRename(from, to) != 0)
+        return OS_FAIL("rename", from);
+    return OS_OK;
+}
+
+int OsFindEntry(const char* path, uint32_t* attributes, uint64_t* size)
+{
+    *size = 0;
+    int rc = AttributesOf(path, attributes);
+    if (rc != OS_OK)
+        return rc;
+    struct stat st;
+    if (!(*attributes & OS_ATTR_DIRECTORY) && osStat(path, &st) == 0 && S_ISREG(st.st_mode))
+        *size = static_cast<uint64_t>(st.st_size);
+    return OS_OK;
+}
+
+namespace {
+
+uint32_t Cut32(uint64_t n)
+{
+    return n > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(n);
+}
+
+} // namespace
+
+int OsGetDiskSpace(const char* root, OsDiskSpace* space)
+{
+    std::memset(space, 0, sizeof(*space));
+    struct statvfs vfs;
+    if (osStatvfs(root, &vfs) != 0)
+        return OS_FAIL("statvfs", root);
+    uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+    space->sectorsPerCluster = 1;
+    space->bytesPerSector = Cut32(unit);
+    space->freeClusters = Cut32(vfs.f_bavail);
+    space->totalClusters = Cut32(vfs.f_blocks);
+    return OS_OK;
+}
+
+int OsOpenStream(const char* path, const char* mode, FILE** stream)
+{
+    *stream = osFopen(path, mode);
+    if (!*stream)
+        return OS_FAIL("fopen", path);
     return OS_OK;
 }
 

@@ -35,6 +35,9 @@ SystemCall g_calls[] = {
     OS_ENTRY(RemoveDirectoryA),    // 10
     OS_ENTRY(DeleteFileA),         // 11
     OS_ENTRY(GetDriveTypeA),       // 12
+    OS_ENTRY(MoveFileA),           // 13
+    OS_ENTRY(GetDiskFreeSpaceA),   // 14
+    OS_ENTRY(fopen),               // 15
 };
 
 #undef OS_ENTRY
@@ -57,6 +60,9 @@ SystemCall g_calls[] = {
 #define osRemoveDirectoryA OS_CALL(10, BOOL(WINAPI*)(LPCSTR))
 #define osDeleteFileA OS_CALL(11, BOOL(WINAPI*)(LPCSTR))
 #define osGetDriveTypeA OS_CALL(12, UINT(WINAPI*)(LPCSTR))
+#define osMoveFileA OS_CALL(13, BOOL(WINAPI*)(LPCSTR, LPCSTR))
+#define osGetDiskFreeSpaceA OS_CALL(14, BOOL(WINAPI*)(LPCSTR, LPDWORD, LPDWORD, LPDWORD, LPDWORD))
+#define osFopen OS_CALL(15, FILE* (*)(const char*, const char*))
 
 const int kCallCount = static_cast<int>(sizeof(g_calls) / sizeof(g_calls[0]));
 
@@ -222,10 +228,11 @@ int OsSetFileTimes(const char* path, const uint64_t* creation, const uint64_t* l
                    const uint64_t* lastWrite)
 {
     std::string native = Native(path);
-    // Writing attributes only: a read-only file accepts this too.
+    // Writing attributes only: a read-only file accepts this too. The backup
+    // flag lets the call open a folder as well.
     HANDLE h = osCreateFileA(native.c_str(), FILE_WRITE_ATTRIBUTES,
                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return OS_FAIL("CreateFileA", path);
     FILETIME c, a, w;
@@ -311,6 +318,59 @@ int OsDeleteFile(const char* path)
     std::string native = Native(path);
     if (!osDeleteFileA(native.c_str()))
         return OS_FAIL("DeleteFileA", path);
+    return OS_OK;
+}
+
+int OsRename(const char* from, const char* to)
+{
+    std::string nativeFrom = Native(from);
+    std::string nativeTo = Native(to);
+    if (!osMoveFileA(nativeFrom.c_str(), nativeTo.c_str()))
+        return OS_FAIL("MoveFileA", from);
+    return OS_OK;
+}
+
+int OsFindEntry(const char* path, uint32_t* attributes, uint64_t* size)
+{
+    *attributes = 0;
+    *size = 0;
+    std::string native = Native(path);
+    WIN32_FIND_DATAA w;
+    HANDLE h = osFindFirstFileA(native.c_str(), &w);
+    if (h == INVALID_HANDLE_VALUE)
+        return OS_FAIL("FindFirstFileA", path);
+    osFindClose(h);
+    *attributes = w.dwFileAttributes;
+    if (!(w.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        *size = (static_cast<uint64_t>(w.nFileSizeHigh) << 32) | w.nFileSizeLow;
+    return OS_OK;
+}
+
+int OsGetDiskSpace(const char* root, OsDiskSpace* space)
+{
+    std::memset(space, 0, sizeof(*space));
+    std::string native = Native(root);
+    DWORD sectors = 0, bytes = 0, freeClusters = 0, total = 0;
+    if (!osGetDiskFreeSpaceA(native.c_str(), &sectors, &bytes, &freeClusters, &total))
+        return OS_FAIL("GetDiskFreeSpaceA", root);
+    space->sectorsPerCluster = sectors;
+    space->bytesPerSector = bytes;
+    space->freeClusters = freeClusters;
+    space->totalClusters = total;
+    return OS_OK;
+}
+
+int OsOpenStream(const char* path, const char* mode, FILE** stream)
+{
+    std::string native = Native(path);
+    // The run-time library leaves the system's error of its CreateFile; a
+    // failure before that (a bad mode) leaves none.
+    ::SetLastError(0);
+    *stream = osFopen(native.c_str(), mode);
+    if (!*stream) {
+        DWORD raw = ::GetLastError();
+        return RecordFailure(raw ? MapError(raw) : OS_ERR_INVALID, raw, "fopen", path, __LINE__);
+    }
     return OS_OK;
 }
 
