@@ -60,7 +60,7 @@ declare -A summary
 for t in "${trees[@]}"; do
   echo "== testing $t"
   log="$build/$t.test.log"
-  (cd "$build/$t" && ctest -j "$jobs" --output-on-failure --timeout 300) >"$log" 2>&1
+  (cd "$build/$t" && ctest -j "$jobs" --output-on-failure --timeout 150) >"$log" 2>&1
   rc=$?
   if [ $rc -ne 0 ]; then
     status=1

@@ -18,9 +18,6 @@ if [ ! -f "$WINEPREFIX/.vx-ready" ]; then
   wineboot -i >"$build/wineboot.log" 2>&1 || true
   wineserver -w
   wine winecfg -v winxp >>"$build/wineboot.log" 2>&1
-  # Windows not managed by a window manager: Xvfb has none, and hiding a
-  # managed window waits for one.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$build/wineboot.log" 2>&1
   wineserver -w
   touch "$WINEPREFIX/.vx-ready"
 fi
