@@ -8,6 +8,7 @@
 #define _TIME_BITS 64
 
 #include "platform/os.h"
+#include "platform/os_common.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -26,15 +27,9 @@ namespace {
 // ---------------------------------------------------------------------------
 // The system calls, by name. OS_CALL(i, type) is entry i in its own type.
 
-struct SystemCall {
-    const char* name;
-    OsSystemCall current;
-    OsSystemCall original;
-};
-
 #define OS_ENTRY(fn) {#fn, reinterpret_cast<OsSystemCall>(&::fn), reinterpret_cast<OsSystemCall>(&::fn)}
 
-SystemCall g_calls[] = {
+OsCallEntry g_calls[] = {
     OS_ENTRY(stat),      // 0
     OS_ENTRY(lstat),     // 1
     OS_ENTRY(open),      // 2
@@ -81,8 +76,6 @@ const int kCallCount = static_cast<int>(sizeof(g_calls) / sizeof(g_calls[0]));
 // ---------------------------------------------------------------------------
 // Errors
 
-OsFailure g_failure = {OS_OK, 0, "", 0, {0}};
-
 int MapError(int error)
 {
     switch (error) {
@@ -116,17 +109,7 @@ int MapError(int error)
 // Records a failure of api on path with the raw error and returns its code.
 int RecordFailure(int code, int raw, const char* api, const char* path, int line)
 {
-    g_failure.code = code;
-    g_failure.rawError = static_cast<uint32_t>(raw);
-    g_failure.api = api;
-    g_failure.line = line;
-    const char* p = path ? path : "";
-    size_t n = std::strlen(p);
-    if (n >= sizeof(g_failure.path))
-        n = sizeof(g_failure.path) - 1;
-    std::memcpy(g_failure.path, p, n);
-    g_failure.path[n] = 0;
-    return code;
+    return OsRecordFailure(code, static_cast<uint32_t>(raw), api, path, line);
 }
 
 // The failure of the system call just made: maps errno.
@@ -435,43 +418,8 @@ uint32_t OsGetDriveType(const char* root)
     return OS_DRIVE_NO_ROOT_DIR;
 }
 
-const OsFailure* OsGetLastFailure()
+OsCallEntry* OsPlatformCalls(int* count)
 {
-    return &g_failure;
-}
-
-void OsClearLastFailure()
-{
-    RecordFailure(OS_OK, 0, "", "", 0);
-}
-
-int OsSetSystemCall(const char* name, OsSystemCall call)
-{
-    for (int i = 0; i < kCallCount; ++i) {
-        if (name && std::strcmp(name, g_calls[i].name) == 0) {
-            g_calls[i].current = call ? call : g_calls[i].original;
-            return OS_OK;
-        }
-    }
-    return OS_ERR_NOTFOUND;
-}
-
-OsSystemCall OsGetSystemCall(const char* name)
-{
-    for (int i = 0; i < kCallCount; ++i) {
-        if (name && std::strcmp(name, g_calls[i].name) == 0)
-            return g_calls[i].current;
-    }
-    return nullptr;
-}
-
-const char* OsNextSystemCall(const char* name)
-{
-    if (!name)
-        return g_calls[0].name;
-    for (int i = 0; i + 1 < kCallCount; ++i) {
-        if (std::strcmp(name, g_calls[i].name) == 0)
-            return g_calls[i + 1].name;
-    }
-    return nullptr;
+    *count = kCallCount;
+    return g_calls;
 }
