@@ -13,10 +13,14 @@
 // encrypts the user's files on the user's own desktop, where such code could
 // read the files directly.
 #include "security/cipher/aes.h"
+#include "security/cipher/byteorder.h"
 
 #include <cstring>
 
 namespace {
+
+using vxcrypto::LoadBigEndian;
+using vxcrypto::StoreBigEndian;
 
 // --------------------------------------------------------------------------
 // Tables, computed by the compiler.
@@ -106,30 +110,6 @@ static_assert(kT.sbox[0x00] == 0x63 && kT.sbox[0x53] == 0xED, "S-box of FIPS 197
 #define TD1 kT.td[1]
 #define TD2 kT.td[2]
 #define TD3 kT.td[3]
-
-inline uint32_t LoadBigEndian(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    return __builtin_bswap32(v);
-#else
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-#endif
-}
-
-inline void StoreBigEndian(uint8_t* p, uint32_t v)
-{
-#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    v = __builtin_bswap32(v);
-    std::memcpy(p, &v, 4);
-#else
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-#endif
-}
 
 #if defined(__GNUC__)
 #define AES_INLINE inline __attribute__((always_inline))

@@ -1,6 +1,7 @@
 // Blowfish (see blowfish.h). The 16 rounds are written out, two at a time,
 // without swapping the halves.
 #include "security/cipher/blowfish.h"
+#include "security/cipher/byteorder.h"
 
 #include <cstring>
 
@@ -8,31 +9,10 @@
 
 namespace {
 
+using vxcrypto::LoadBigEndian;
+using vxcrypto::StoreBigEndian;
+
 #include "security/cipher/blowfish_tables.inc"
-
-inline uint32_t LoadBigEndian(const uint8_t* p)
-{
-#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return __builtin_bswap32(v);
-#else
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-#endif
-}
-
-inline void StoreBigEndian(uint8_t* p, uint32_t v)
-{
-#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    v = __builtin_bswap32(v);
-    std::memcpy(p, &v, 4);
-#else
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-#endif
-}
 
 #define BF_F(s, x) \
     ((((s)[0][(x) >> 24] + (s)[1][((x) >> 16) & 0xFF]) ^ (s)[2][((x) >> 8) & 0xFF]) + (s)[3][(x) & 0xFF])

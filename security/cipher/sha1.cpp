@@ -2,6 +2,7 @@
 // steps with the message schedule kept in a 16-word ring, so that on i386
 // the five state words and one temporary stay in registers.
 #include "security/cipher/sha1.h"
+#include "security/cipher/byteorder.h"
 
 #include <cstring>
 
@@ -9,28 +10,12 @@
 
 namespace {
 
+using vxcrypto::LoadBigEndian;
+using vxcrypto::StoreBigEndian;
+
 inline uint32_t Rol(uint32_t x, int n)
 {
     return (x << n) | (x >> (32 - n));
-}
-
-inline uint32_t LoadBigEndian(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    return __builtin_bswap32(v);
-#else
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-#endif
-}
-
-inline void StoreBigEndian(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
 }
 
 // Steps 0..15 take the message words as they come; later steps extend the
