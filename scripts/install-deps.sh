@@ -13,7 +13,7 @@ packages=(
   libssl-dev:i386 libgmp-dev:i386
   libbenchmark-dev:i386
   googletest
-  python3
+  python3 python3-cryptography
 )
 
 sudo_cmd=()

@@ -59,6 +59,51 @@ def gradient(w, h, top, bottom):
     return px
 
 
+def badge(fill, glyph):
+    """A round 32x32 badge in fill colour with a light glyph: glyph(x, y) ->
+    bool for the pixels of the sign (coordinates 0..31)."""
+    def px(x, y):
+        cx, cy = 15.5, 15.5
+        d = math.hypot(x - cx, y - cy)
+        if d > 15:
+            return (0, 0, 0, 0)
+        if d > 13:
+            return tuple(int(c * 0.5) for c in fill) + (255,)
+        if glyph(x, y):
+            return (245, 245, 235, 255)
+        return fill + (255,)
+    return px
+
+
+GLYPHS = {
+    "box": lambda x, y: 9 <= x <= 22 and 11 <= y <= 22 and (x in (9, 22) or y in (11, 22) or y == 15),
+    "lock": lambda x, y: (10 <= x <= 21 and 15 <= y <= 23) or
+            (abs(math.hypot(x - 15.5, y - 14) - 5) < 1.2 and y < 15),
+    "open": lambda x, y: (10 <= x <= 21 and 15 <= y <= 23) or
+            (abs(math.hypot(x - 19.5, y - 12) - 5) < 1.2 and y < 13),
+    "dots": lambda x, y: any(math.hypot(x - cx, y - 16) < 2.2 for cx in (9, 16, 23)),
+    "cross": lambda x, y: abs(x - y) < 2 and 8 < x < 24 or abs(x + y - 31) < 2 and 8 < x < 24,
+    "question": lambda x, y: (abs(math.hypot(x - 15.5, y - 12) - 5) < 1.3 and not (y > 12 and x < 15))
+            or (14 <= x <= 17 and 16 <= y <= 19) or (14 <= x <= 17 and 22 <= y <= 24),
+    "key": lambda x, y: abs(math.hypot(x - 11, y - 16) - 4) < 1.3 or (15 <= x <= 24 and 15 <= y <= 17)
+            or (21 <= x <= 23 and 17 <= y <= 21),
+    "gear": lambda x, y: 4.5 < math.hypot(x - 15.5, y - 15.5) < 8.5 or
+            (math.hypot(x - 15.5, y - 15.5) < 10.5 and (abs(x - 15.5) < 1.6 or abs(y - 15.5) < 1.6)),
+    "eye": lambda x, y: abs(math.hypot(x - 15.5, y - 15.5) - 4) < 1.3 or abs(y - 15.5) < 1 and 6 < x < 25,
+    "broom": lambda x, y: (abs(x - y) < 1.5 and 6 < x < 18) or (17 <= x <= 24 and 17 <= y <= 24 and x + y > 38),
+    "star": lambda x, y: abs(x - 15.5) < 1.5 and 7 < y < 25 or abs(y - 15.5) < 1.5 and 7 < x < 25
+            or abs(abs(x - 15.5) - abs(y - 15.5)) < 1.2 and math.hypot(x - 15.5, y - 15.5) < 8,
+    "window": lambda x, y: 8 <= x <= 23 and 9 <= y <= 22 and (x in (8, 23) or y in (9, 10, 22)),
+    "shred": lambda x, y: 9 <= x <= 22 and (9 <= y <= 14 or (y > 16 and x % 3 == 0 and y < 25)),
+    "door": lambda x, y: 10 <= x <= 21 and 7 <= y <= 24 and (x in (10, 21) or y == 7) or (x == 18 and y == 16),
+    "sand": lambda x, y: 9 <= y <= 23 and abs(x - 15.5) <= abs(y - 16) * 0.8 + 0.5,
+}
+
+
+def strip(width, height, top, bottom):
+    return bmp24(width, height, gradient(width, height, top, bottom))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     files = {
@@ -67,6 +112,27 @@ def main():
         "splash.bmp": bmp24(320, 200, gradient(320, 200, (230, 240, 235), (40, 130, 90))),
         "picture3.bmp": bmp24(64, 64, gradient(64, 64, (200, 220, 210), (90, 120, 100))),
         "dialogback.bmp": bmp24(64, 64, gradient(64, 64, (250, 252, 250), (225, 235, 228))),
+        # The main program: window background, menu strips and icons.
+        "TrayhostBackground.bmp": bmp24(64, 64, gradient(64, 64, (248, 250, 248), (220, 232, 224))),
+        "TrayhostMenuStrip.bmp": strip(22, 205, (40, 130, 90), (0, 0, 0)),
+        "TrayhostSafeStrip.bmp": strip(22, 32, (60, 90, 160), (0, 0, 0)),
+        "TrayhostSafeOpen.ico": ico32(badge((200, 150, 40), GLYPHS["open"])),
+        "TrayhostSafeClosed.ico": ico32(badge((60, 90, 160), GLYPHS["lock"])),
+        "TrayhostSafeWork1.ico": ico32(badge((150, 150, 150), GLYPHS["sand"])),
+        "TrayhostSafeWork2.ico": ico32(badge((120, 120, 120), GLYPHS["sand"])),
+        "TrayhostExit.ico": ico32(badge((170, 50, 50), GLYPHS["door"])),
+        "TrayhostClipboard.ico": ico32(badge((90, 110, 150), GLYPHS["box"])),
+        "TrayhostHelp.ico": ico32(badge((60, 120, 190), GLYPHS["question"])),
+        "TrayhostVaultbook.ico": ico32(badge((140, 90, 40), GLYPHS["key"])),
+        "TrayhostSafe.ico": ico32(badge((60, 90, 160), GLYPHS["lock"])),
+        "TrayhostOptions.ico": ico32(badge((100, 100, 110), GLYPHS["gear"])),
+        "TrayhostExplore.ico": ico32(badge((40, 130, 130), GLYPHS["eye"])),
+        "TrayhostLock.ico": ico32(badge((150, 60, 110), GLYPHS["lock"])),
+        "TrayhostTracewipe.ico": ico32(badge((120, 140, 40), GLYPHS["broom"])),
+        "TrayhostWelcome.ico": ico32(badge((200, 120, 40), GLYPHS["star"])),
+        "TrayhostWizard.ico": ico32(badge((40, 130, 90), GLYPHS["box"])),
+        "TrayhostShow.ico": ico32(badge((40, 130, 90), GLYPHS["window"])),
+        "TrayhostShredder.ico": ico32(badge((110, 60, 60), GLYPHS["shred"])),
     }
     for name, data in files.items():
         with open(os.path.join(OUT, name), "wb") as f:

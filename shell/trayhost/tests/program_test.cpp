@@ -1,0 +1,200 @@
+// Trayhost.exe started as a user starts it, with the suite's registered
+// modules: it comes up hidden with /booting, a second start ends by itself
+// while the first keeps running, the tray messages show the window and open
+// the menu, and the exit command ends it after its question.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/win32.h"
+
+namespace {
+
+const char kProgram[] = VX_BIN_DIR "/Trayhost.exe";
+
+// Presses OK on every box of the program's missing modules (the Safe and the
+// trace eraser are not part of this build) and the exit question.
+int PressBoxes(DWORD pid)
+{
+    struct Ctx {
+        DWORD pid;
+        int pressed;
+    } ctx = {pid, 0};
+    struct Enum {
+        static BOOL CALLBACK Proc(HWND w, LPARAM lp)
+        {
+            auto* c = reinterpret_cast<Ctx*>(lp);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(w, &owner);
+            char cls[64] = {0}, title[128] = {0};
+            ::GetClassNameA(w, cls, sizeof cls);
+            ::GetWindowTextA(w, title, sizeof title);
+            if (owner == c->pid && std::string(cls) == "#32770" && ::IsWindowVisible(w) &&
+                !::GetDlgItem(w, 17000)) {
+                ::PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(::GetDlgItem(w, IDOK)));
+                ++c->pressed;
+            }
+            return TRUE;
+        }
+    };
+    ::EnumWindows(&Enum::Proc, reinterpret_cast<LPARAM>(&ctx));
+    return ctx.pressed;
+}
+
+// Presses boxes until none has come up for a second and a half: start-up
+// has shown all it shows.
+void WaitUntilQuiet(DWORD pid, DWORD maxMs)
+{
+    const DWORD start = ::GetTickCount();
+    DWORD lastBox = start;
+    while (::GetTickCount() - start < maxMs && ::GetTickCount() - lastBox < 1500) {
+        if (PressBoxes(pid))
+            lastBox = ::GetTickCount();
+        ::Sleep(50);
+    }
+}
+
+HWND FindServiceWindow(DWORD pid)
+{
+    HWND found = nullptr;
+    struct Ctx {
+        DWORD pid;
+        HWND* out;
+    } ctx = {pid, &found};
+    struct Enum {
+        static BOOL CALLBACK Proc(HWND w, LPARAM lp)
+        {
+            auto* c = reinterpret_cast<Ctx*>(lp);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(w, &owner);
+            char cls[64] = {0}, title[64] = {0};
+            ::GetClassNameA(w, cls, sizeof cls);
+            ::GetWindowTextA(w, title, sizeof title);
+            if (owner == c->pid && std::string(cls) == "#32770" && std::string(title) == "Verdanix" &&
+                ::GetDlgItem(w, 17000)) {
+                *c->out = w;
+                return FALSE;
+            }
+            return TRUE;
+        }
+    };
+    ::EnumWindows(&Enum::Proc, reinterpret_cast<LPARAM>(&ctx));
+    return found;
+}
+
+// The program's top-level windows, for failure messages.
+std::string Describe(DWORD pid)
+{
+    struct Ctx {
+        DWORD pid;
+        std::string text;
+    } ctx = {pid, ""};
+    struct Enum {
+        static BOOL CALLBACK Proc(HWND w, LPARAM lp)
+        {
+            auto* c = reinterpret_cast<Ctx*>(lp);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(w, &owner);
+            char cls[64] = {0}, title[128] = {0};
+            ::GetClassNameA(w, cls, sizeof cls);
+            ::GetWindowTextA(w, title, sizeof title);
+            if (owner == c->pid)
+                c->text += std::string("[") + cls + " '" + title + "' " +
+                           (::IsWindowVisible(w) ? "visible" : "hidden") +
+                           (::IsWindowEnabled(w) ? "" : " disabled") + "] ";
+            return TRUE;
+        }
+    };
+    ::EnumWindows(&Enum::Proc, reinterpret_cast<LPARAM>(&ctx));
+    return ctx.text;
+}
+
+bool HasPopupMenu()
+{
+    return ::FindWindowA("#32768", nullptr) != nullptr &&
+           ::IsWindowVisible(::FindWindowA("#32768", nullptr));
+}
+
+PROCESS_INFORMATION Launch(const char* arguments)
+{
+    std::string line = std::string("\"") + kProgram + "\" " + arguments;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    std::string folder = VX_BIN_DIR;
+    if (!::CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                          &si, &pi))
+        pi.hProcess = nullptr;
+    return pi;
+}
+
+// Waits up to ms for cond, pressing the program's boxes meanwhile.
+template <class F> bool WaitFor(DWORD pid, DWORD ms, F cond)
+{
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < ms) {
+        if (cond())
+            return true;
+        PressBoxes(pid);
+        ::Sleep(50);
+    }
+    return cond();
+}
+
+TEST(TrayhostProgram, StartsOnceShowsItselfOnASecondStartAndExits)
+{
+    // No leftover working folders from other tests: each would ask.
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Korvel\\Verdanix\\3\\WorkingDirectories");
+
+    PROCESS_INFORMATION first = Launch("/booting");
+    ASSERT_NE(first.hProcess, nullptr);
+    HWND window = nullptr;
+    ASSERT_TRUE(WaitFor(first.dwProcessId, 30000,
+                        [&] { return (window = FindServiceWindow(first.dwProcessId)) != nullptr &&
+                                     ::IsWindowEnabled(window) &&
+                                     ::WaitForSingleObject(first.hProcess, 0) == WAIT_TIMEOUT; }))
+        << "the service window comes up";
+    // Let start-up finish (the boxes of the missing modules, the splash).
+    WaitUntilQuiet(first.dwProcessId, 30000);
+    EXPECT_FALSE(::IsWindowVisible(window)) << "started with /booting, DisplayOnStart 0";
+
+    PROCESS_INFORMATION second = Launch("");
+    ASSERT_NE(second.hProcess, nullptr);
+    EXPECT_EQ(::WaitForSingleObject(second.hProcess, 30000), WAIT_OBJECT_0)
+        << "a second start ends by itself";
+    DWORD code = 1;
+    ::GetExitCodeProcess(second.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    // A left click on the main tray icon shows the window once start-up is
+    // over (before, the program is busy and only beeps).
+    EXPECT_TRUE(WaitFor(first.dwProcessId, 30000, [&] {
+        ::PostMessageA(window, WM_USER + 10, 32, WM_LBUTTONUP);
+        ::Sleep(200);
+        return ::IsWindowVisible(window) != 0;
+    })) << Describe(first.dwProcessId);
+    EXPECT_EQ(::WaitForSingleObject(first.hProcess, 0), WAIT_TIMEOUT) << "the first keeps running";
+
+    // A right click on the main tray icon opens the picture-strip menu.
+    ::PostMessageA(window, WM_USER + 10, 32, WM_RBUTTONUP);
+    EXPECT_TRUE(WaitFor(first.dwProcessId, 5000, HasPopupMenu));
+    ::PostMessageA(window, WM_CANCELMODE, 0, 0);
+    ::keybd_event(VK_ESCAPE, 0, 0, 0);
+    ::keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+    WaitFor(first.dwProcessId, 3000, [] { return !HasPopupMenu(); });
+
+    // The exit command asks, and ends the program when confirmed.
+    ::PostMessageA(window, WM_COMMAND, 40011, 0);
+    EXPECT_EQ(WaitFor(first.dwProcessId, 30000,
+                      [&] { return ::WaitForSingleObject(first.hProcess, 0) == WAIT_OBJECT_0; }),
+              true)
+        << "the program ends after the exit question";
+    if (::WaitForSingleObject(first.hProcess, 0) != WAIT_OBJECT_0)
+        ::TerminateProcess(first.hProcess, 1);
+    ::CloseHandle(first.hProcess);
+    ::CloseHandle(first.hThread);
+    ::CloseHandle(second.hProcess);
+    ::CloseHandle(second.hThread);
+}
+
+} // namespace
