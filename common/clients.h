@@ -224,7 +224,9 @@ public:
 class CHashClient : public CModuleClient {
 public:
     VX_CLIENT_CONSTRUCTORS(CHashClient, HashObject)
-    uint32_t HashFolder(const char* path, int32_t* cancelFlag, CParamValue& out, ProgressSink* progress);
+    // Key 200 is the hash object's include-names switch (hashing cannot be
+    // cancelled, so the shortcut carries no cancel flag).
+    uint32_t HashFolder(const char* path, int32_t includeNames, CParamValue& out, ProgressSink* progress);
 };
 
 class CPasswordHelperClient : public CModuleClient {

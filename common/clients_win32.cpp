@@ -673,13 +673,13 @@ uint32_t CCipherClient::GetBlockSize(uint8_t algorithm) { return AlgorithmQuery(
 uint32_t CCipherClient::Encrypt(CParamValue& value) { return Transform(*this, 200, value); }
 uint32_t CCipherClient::Decrypt(CParamValue& value) { return Transform(*this, 201, value); }
 
-uint32_t CHashClient::HashFolder(const char* path, int32_t* cancelFlag, CParamValue& out,
+uint32_t CHashClient::HashFolder(const char* path, int32_t includeNames, CParamValue& out,
                                  ProgressSink* progress)
 {
     CParamList list;
     list.SetString(50, path, 0);
     list.SetInt(20, Address(progress), 0);
-    list.SetInt(200, Address(cancelFlag), 0);
+    list.SetInt(200, includeNames, 0);
     Sent s = Send(*this, 202, 0, list);
     if (!s.ok)
         return CLIENT_CALLFAILED;

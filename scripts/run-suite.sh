@@ -10,7 +10,20 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 ninja -C "$build" >/dev/null
 "$root/scripts/wine-prefix.sh" "$build"
 "$root/scripts/register-modules.sh" "$build"
-if [ ! -f "$build/bin/Trayhost.exe" ]; then
-  echo "The main program (Trayhost.exe) is not built yet: the win32 tree and its Wine prefix are ready in $build."
-  exit 0
+# A display: the user's, or a virtual one for as long as the suite runs.
+xvfb_pid=
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 91 120); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    break
+  done
+  sleep 1
+  echo "Running under Xvfb on $DISPLAY (no display was set)."
 fi
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null' EXIT
+. "$root/scripts/wine-env.sh" "$build"
+echo "Starting Trayhost.exe; it ends with its Exit command."
+wine "$build/bin/Trayhost.exe" "$@"

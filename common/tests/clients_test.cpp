@@ -204,7 +204,7 @@ TEST_F(ClientShortcuts, CommandsKeysTypesAndOrder)
              c.Decrypt(v);
          })},
         {"Hash HashFolder", 202, false, "50:110,20:40,200:40",
-         On<CHashClient>([&](CHashClient& c) { c.HashFolder("f/", &cancel, value, &sink); })},
+         On<CHashClient>([&](CHashClient& c) { c.HashFolder("f/", 1, value, &sink); })},
         {"PasswordHelper CheckValue", 500, false, "100:110,101:110",
          On<CPasswordHelperClient>([&](CPasswordHelperClient& c) { c.CheckValue("t", "s"); })},
         {"Entropia Reseed", 100, false, "101:10",

@@ -113,6 +113,7 @@ struct FolderRun {
     HashRun run;
     const ProgressSink* sink;
     int includeNames;
+    int wholeTree;
     uint64_t total; // T
     uint64_t done;  // D
 };
@@ -151,17 +152,42 @@ int AddSize(const char* root, const char* relativeFolder, const char* name, int 
     return 0;
 }
 
-// Second walk: each file into the one context.
+// The whole-tree entry record: kind letter ('D' folder, 'F' file), the
+// entry's path relative to the walk's root, a 0 byte, and for a file its
+// size as 8 bytes, least significant first.
+void AddTreeRecord(HashRun& run, int kind, const char* relativeFolder, const char* name,
+                   uint64_t size)
+{
+    const char letter = kind == WALK_KIND_FILE ? 'F' : 'D';
+    run.sha.Add(&letter, 1);
+    run.sha.Add(relativeFolder, std::strlen(relativeFolder));
+    run.sha.Add(name, std::strlen(name) + 1);
+    if (kind == WALK_KIND_FILE) {
+        uint8_t bytes[8];
+        for (int i = 0; i < 8; ++i)
+            bytes[i] = static_cast<uint8_t>(size >> (8 * i));
+        run.sha.Add(bytes, sizeof bytes);
+    }
+    run.fed = true;
+}
+
+// Second walk: each file into the one context (and, for the whole tree,
+// each folder's record).
 int AddFolderFile(const char* root, const char* relativeFolder, const char* name, int kind,
                   int context, int)
 {
-    if (kind != WALK_KIND_FILE)
-        return 0;
     FolderRun& f = *FromInt<FolderRun>(context);
+    if (kind != WALK_KIND_FILE) {
+        if (f.wholeTree)
+            AddTreeRecord(f.run, kind, relativeFolder, name, 0);
+        return 0;
+    }
     uint64_t size = 0;
     FILE* file = OpenMeasured(EntryPath(root, relativeFolder, name), &size);
     InvokeCallback(f.sink, PROGRESS_SETPOS, FolderHashPosition(f.done, f.total));
     InvokeCallback(f.sink, PROGRESS_BEGINSTEP, FolderHashShare(size, f.total));
+    if (f.wholeTree)
+        AddTreeRecord(f.run, kind, relativeFolder, name, file ? size : 0);
     if (f.includeNames)
         f.run.AddName(name);
     if (!file)
@@ -228,9 +254,16 @@ uint32_t HashFile(const CTextBuf& path, int includeNames, const ProgressSink* si
 uint32_t HashFolder(const CTextBuf& folderPath, int includeNames, const ProgressSink* sink,
                     uint8_t digest[SHA1_DIGEST_SIZE])
 {
+    return HashFolderTree(folderPath, includeNames, 0, sink, digest);
+}
+
+uint32_t HashFolderTree(const CTextBuf& folderPath, int includeNames, int wholeTree,
+                        const ProgressSink* sink, uint8_t digest[SHA1_DIGEST_SIZE])
+{
     FolderRun f;
     f.sink = sink;
     f.includeNames = includeNames;
+    f.wholeTree = wholeTree;
     f.total = 0;
     f.done = 0;
     if (!FolderExists(folderPath)) {
@@ -238,8 +271,9 @@ uint32_t HashFolder(const CTextBuf& folderPath, int includeNames, const Progress
         return HASH_NOFOLDER;
     }
     InvokeCallback(sink, PROGRESS_START, 100);
-    WalkFolder(folderPath, CTextBuf(""), AddSize, ToInt(&f.total), 0, 0);
-    const int walked = WalkFolder(folderPath, CTextBuf(""), AddFolderFile, ToInt(&f), 0, 0);
+    const int flags = wholeTree ? WALK_SPECIALFOLDERS : 0;
+    WalkFolder(folderPath, CTextBuf(""), AddSize, ToInt(&f.total), 0, flags);
+    const int walked = WalkFolder(folderPath, CTextBuf(""), AddFolderFile, ToInt(&f), 0, flags);
     InvokeCallback(sink, PROGRESS_CLOSE, 0);
     // Everything walked, even nothing at all, makes a digest.
     f.run.fed = f.run.fed || walked == FT_OK;

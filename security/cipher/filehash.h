@@ -81,6 +81,15 @@ uint32_t HashFile(const CTextBuf& path, int includeNames, const ProgressSink* si
 uint32_t HashFolder(const CTextBuf& folderPath, int includeNames, const ProgressSink* sink,
                     uint8_t digest[SHA1_DIGEST_SIZE]);
 
+// HashFolder, and with wholeTree non-zero the whole-tree digest: special
+// folders are walked too, and before each entry (folders included, in walk
+// order) goes a record of its kind letter ('D' or 'F'), its path relative
+// to folderPath, a 0 byte and, for a file, its size as 8 bytes (least
+// significant first). Moving a file between folders or adding an empty
+// folder therefore changes it. Progress and codes as HashFolder.
+uint32_t HashFolderTree(const CTextBuf& folderPath, int includeNames, int wholeTree,
+                        const ProgressSink* sink, uint8_t digest[SHA1_DIGEST_SIZE]);
+
 // HashFile when path names an existing file, HashFolder when it names an
 // existing folder, else HASH_BADPATH with 20 zero bytes.
 uint32_t HashPath(const CTextBuf& path, int includeNames, const ProgressSink* sink,

@@ -14,7 +14,7 @@ enum : uint32_t {
     HASHCMD_PATH = 200,   // 50 path, 20 progress sink, 200 include-names switch;
                           // as FILE or FOLDER, else 30
     HASHCMD_FILE = 201,   // 50 file path, 20, 200; 0, 201 missing, 204 cannot be read
-    HASHCMD_FOLDER = 202, // 50 folder path, 20, 200; 0, 221 missing, 204 a file cannot be read
+    HASHCMD_FOLDER = 202, // 50 folder path, 20, 200, 210; 0, 221 missing, 204 a file cannot be read
 };
 
 enum : uint16_t {
@@ -22,6 +22,8 @@ enum : uint16_t {
     HASHKEY_PROGRESS = 20,
     HASHKEY_INPUT = 50,
     HASHKEY_INCLUDENAMES = 200, // 32-bit; non-zero: each file's bare name before its bytes
+    HASHKEY_WHOLETREE = 210,    // 32-bit, HASHCMD_FOLDER; non-zero: special folders walked too,
+                                // and each entry's kind, relative path and size hashed before it
 };
 
 class CHashObject : public CModuleObjectBase {

@@ -33,12 +33,13 @@ uint32_t CHashObject::OnCommand(uint32_t command, uint32_t, CParamList* params)
         const CTextBuf path(TextInput(in, HASHKEY_INPUT));
         const ProgressSink* sink = AddressInput<ProgressSink>(in, HASHKEY_PROGRESS);
         const int names = Value32Input(in, HASHKEY_INCLUDENAMES) != 0;
+        const int tree = Value32Input(in, HASHKEY_WHOLETREE) != 0;
         if (command == HASHCMD_PATH)
             rc = HashPath(path, names, sink, digest);
         else if (command == HASHCMD_FILE)
             rc = HashFile(path, names, sink, digest);
         else
-            rc = HashFolder(path, names, sink, digest);
+            rc = HashFolderTree(path, names, tree, sink, digest);
         break;
     }
     default:

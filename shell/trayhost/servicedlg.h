@@ -5,6 +5,8 @@
 // against the module clients of the service core.
 #pragma once
 
+#include <map>
+
 #include "common/progress.h"
 #include "common/textbuf.h"
 #include "platform/dialog.h"
@@ -80,6 +82,7 @@ private:
     void ShowDebugInfo();
     HICON Icon(UINT id, int size);
     void AnswerMessage(INT_PTR* result, LRESULT value);
+    void DrawFlatButton(const DRAWITEMSTRUCT* dis);
 
     CServiceApp& m_app;
     TrayCallback m_mainHandler;
@@ -91,4 +94,5 @@ private:
     UINT m_nVaultbookShowMessage;
     UINT m_nTaskbarCreatedMessage;
     CBitmapMenu* m_pMenu; // the menu being shown, for its drawing messages
+    std::map<uint32_t, HICON> m_icons;
 };

@@ -46,6 +46,9 @@ CServiceDlg::CServiceDlg(CServiceApp& app, HMODULE resources)
 CServiceDlg::~CServiceDlg()
 {
     Destroy();
+    for (auto& icon : m_icons)
+        if (icon.second)
+            ::DestroyIcon(icon.second);
     if (m_hBoldFont)
         ::DeleteObject(m_hBoldFont);
     if (m_hUnderlineFont)
@@ -54,8 +57,51 @@ CServiceDlg::~CServiceDlg()
 
 HICON CServiceDlg::Icon(UINT id, int size)
 {
-    return static_cast<HICON>(::LoadImageA(GetResources(), MAKEINTRESOURCEA(id), IMAGE_ICON, size,
-                                           size, LR_SHARED));
+    // One handle per picture and size for the window's lifetime (a shared
+    // load would hand back the first size asked for).
+    const uint32_t key = (static_cast<uint32_t>(id) << 8) | static_cast<uint32_t>(size & 0xFF);
+    auto it = m_icons.find(key);
+    if (it != m_icons.end())
+        return it->second;
+    HICON icon = static_cast<HICON>(
+        ::LoadImageA(GetResources(), MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, 0));
+    m_icons[key] = icon;
+    return icon;
+}
+
+// The tool buttons: flat, a 32x32 icon and the text beside it; a frame while
+// pressed or focused, greyed text when disabled.
+void CServiceDlg::DrawFlatButton(const DRAWITEMSTRUCT* dis)
+{
+    HDC dc = dis->hDC;
+    RECT r = dis->rcItem;
+    const bool pressed = (dis->itemState & ODS_SELECTED) != 0;
+    const bool disabled = (dis->itemState & ODS_DISABLED) != 0;
+    ::FillRect(dc, &r, ::GetSysColorBrush(COLOR_BTNFACE));
+    if (pressed)
+        ::DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+    else if (dis->itemState & ODS_FOCUS)
+        ::DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+    const int size = (r.bottom - r.top) >= 34 ? 32 : 16;
+    HICON icon = nullptr;
+    for (const ButtonIcon& b : kButtonIcons)
+        if (b.control == static_cast<int>(dis->CtlID))
+            icon = Icon(b.icon, size);
+    int x = r.left + 4 + (pressed ? 1 : 0);
+    if (icon) {
+        ::DrawIconEx(dc, x, r.top + (r.bottom - r.top - size) / 2 + (pressed ? 1 : 0), icon, size,
+                     size, 0, nullptr, DI_NORMAL);
+        x += size + 6;
+    }
+    char text[256] = {0};
+    ::GetWindowTextA(dis->hwndItem, text, sizeof text - 1);
+    RECT tr = {x, r.top + (pressed ? 1 : 0), r.right - 4, r.bottom + (pressed ? 1 : 0)};
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(
+                                         ::SendMessageA(dis->hwndItem, WM_GETFONT, 0, 0)));
+    ::DrawTextA(dc, text, -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
+    ::SelectObject(dc, old);
 }
 
 void CServiceDlg::AnswerMessage(INT_PTR* result, LRESULT value)
@@ -96,10 +142,7 @@ BOOL CServiceDlg::OnInitDialog()
     if (HWND version = GetItem(IDC_TRAYHOST_VERSION))
         ::SendMessageA(version, WM_SETFONT, reinterpret_cast<WPARAM>(m_hBoldFont), FALSE);
 
-    for (const ButtonIcon& b : kButtonIcons)
-        if (HWND button = GetItem(b.control))
-            ::SendMessageA(button, BM_SETIMAGE, IMAGE_ICON,
-                           reinterpret_cast<LPARAM>(Icon(b.icon, 32)));
+    // The tool buttons draw their icons themselves (DrawFlatButton).
     return TRUE;
 }
 
@@ -711,6 +754,11 @@ BOOL CServiceDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR*
         auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (dis->CtlType == ODT_MENU && m_pMenu) {
             m_pMenu->DrawItem(dis);
+            *result = TRUE;
+            return TRUE;
+        }
+        if (dis->CtlType == ODT_BUTTON) {
+            DrawFlatButton(dis);
             *result = TRUE;
             return TRUE;
         }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -233,6 +234,55 @@ TEST_F(FileHashTest, FolderOfOneFileEqualsTheFile)
         ASSERT_EQ(HashFile(P("one.txt"), names, nullptr, file), HASH_OK);
         ASSERT_EQ(HashFolder(P("tree/"), names, nullptr, folder), HASH_OK);
         EXPECT_EQ(ToHex(folder, sizeof folder), ToHex(file, sizeof file)) << names;
+    }
+}
+
+// The whole-tree digest: one file gives exactly its record, then its name
+// (with the switch), then its bytes.
+TEST_F(FileHashTest, WholeTreeRecordOfOneFile)
+{
+    MakeDir("tree");
+    MakeFile("tree/one.txt", "abc");
+    const std::string record = std::string("Fone.txt") + '\0' + std::string("\x03\0\0\0\0\0\0\0", 8);
+    uint8_t d[SHA1_DIGEST_SIZE];
+    ASSERT_EQ(HashFolderTree(P("tree/"), 0, 1, nullptr, d), HASH_OK);
+    EXPECT_EQ(ToHex(d, sizeof d), Sha1Hex(record + "abc"));
+    ASSERT_EQ(HashFolderTree(P("tree/"), 1, 1, nullptr, d), HASH_OK);
+    EXPECT_EQ(ToHex(d, sizeof d), Sha1Hex(record + "one.txt" + "abc"));
+    // An empty folder gives the digest of nothing.
+    MakeDir("empty");
+    ASSERT_EQ(HashFolderTree(P("empty/"), 1, 1, nullptr, d), HASH_OK);
+    EXPECT_EQ(ToHex(d, sizeof d), kEmptyDigest);
+}
+
+// Changes the plain digest does not see and the whole-tree digest does: a
+// file moved to another folder, an empty folder added, a file inside a
+// recycle folder changed.
+TEST_F(FileHashTest, WholeTreeSeesShapeAndSpecialFolders)
+{
+    MakeDir("t/a");
+    MakeDir("t/b");
+    MakeDir("t/recycled");
+    MakeFile("t/a/x", "abc");
+    MakeFile("t/recycled/r", "old");
+    auto digest = [&](int tree) {
+        uint8_t d[SHA1_DIGEST_SIZE];
+        EXPECT_EQ(HashFolderTree(P("t/"), 1, tree, nullptr, d), HASH_OK);
+        return ToHex(d, sizeof d);
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        {"moved", [&] { fs::rename(P("t/a/x").GetText(), P("t/b/x").GetText()); }},
+        {"empty folder", [&] { MakeDir("t/b/new"); }},
+        {"recycled file", [&] { MakeFile("t/recycled/r", "new"); }},
+    };
+    for (const Change& c : changes) {
+        const std::string plain = digest(0), tree = digest(1);
+        c.apply();
+        EXPECT_EQ(digest(0), plain) << c.what;
+        EXPECT_NE(digest(1), tree) << c.what;
     }
 }
 

@@ -245,22 +245,35 @@ TEST_F(HashObjectTest, UnreadableFile)
     EXPECT_EQ(d, kEmpty);
 }
 
-// The folder shortcut: key 200 carries its cancel-flag address, which the
-// object reads as the include-names switch.
+// Key 210 turns on the whole-tree digest of a folder: the entry record
+// before the name and the bytes.
+TEST_F(HashObjectTest, WholeTreeKey)
+{
+    MakeDir("tree");
+    MakeFile("tree/one.txt", "abc");
+    CParamList list;
+    list.SetString(HASHKEY_INPUT, (m_root + "tree/").c_str());
+    list.SetInt(HASHKEY_INCLUDENAMES, 1);
+    list.SetInt(HASHKEY_WHOLETREE, 1);
+    EXPECT_EQ(m_client.Call(HASHCMD_FOLDER, 0, &list), 0u);
+    const std::string record = std::string("Fone.txt") + '\0' + std::string("\x03\0\0\0\0\0\0\0", 8);
+    EXPECT_EQ(DigestOf(list), Sha1Hex(record + "one.txt" + "abc"));
+}
+
+// The folder shortcut: key 200 carries the include-names switch.
 TEST_F(HashObjectTest, FolderShortcut)
 {
     MakeDir("tree");
     MakeFile("tree/one.txt", "abc");
     ProgressRecorder progress;
     CParamValue out;
-    EXPECT_EQ(m_client.HashFolder((m_root + "tree/").c_str(), nullptr, out, &progress.sink), 0u);
+    EXPECT_EQ(m_client.HashFolder((m_root + "tree/").c_str(), 0, out, &progress.sink), 0u);
     EXPECT_EQ(ToHex(BytesOf(&out)), kAbc);
     EXPECT_EQ(progress.codes.front(), Report(PROGRESS_START, 100));
     EXPECT_EQ(progress.codes.back(), Report(PROGRESS_CLOSE, 0));
-    int32_t flag = 0;
-    EXPECT_EQ(m_client.HashFolder((m_root + "tree/").c_str(), &flag, out, nullptr), 0u);
+    EXPECT_EQ(m_client.HashFolder((m_root + "tree/").c_str(), 1, out, nullptr), 0u);
     EXPECT_EQ(ToHex(BytesOf(&out)), "66c482c629a1abcf63ddafb2c274dd93a173110d");
-    EXPECT_EQ(m_client.HashFolder((m_root + "none/").c_str(), nullptr, out, nullptr), 221u);
+    EXPECT_EQ(m_client.HashFolder((m_root + "none/").c_str(), 0, out, nullptr), 221u);
     EXPECT_EQ(ToHex(BytesOf(&out)), kZeros);
 }
 

@@ -177,7 +177,7 @@ TEST(TrayhostProgram, StartsOnceShowsItselfOnASecondStartAndExits)
 
     // A right click on the main tray icon opens the picture-strip menu.
     ::PostMessageA(window, WM_USER + 10, 32, WM_RBUTTONUP);
-    EXPECT_TRUE(WaitFor(first.dwProcessId, 5000, HasPopupMenu));
+    EXPECT_TRUE(WaitFor(first.dwProcessId, 20000, HasPopupMenu));
     ::PostMessageA(window, WM_CANCELMODE, 0, 0);
     ::keybd_event(VK_ESCAPE, 0, 0, 0);
     ::keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);

@@ -1,0 +1,755 @@
+#include "containers/kapsel/containerstreams.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/filetools.h"
+#include "common/paramfile.h"
+#include "containers/kapsel/container.h"
+
+namespace {
+
+void PutU32(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+uint32_t GetU32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The largest cipher block the layers handle (AES).
+const uint32_t kMaxCipherBlock = 16;
+
+// Frees a buffer that held plaintext, overwritten first.
+void WipeAndFree(uint8_t*& p, uint32_t n)
+{
+    if (p) {
+        volatile uint8_t* v = p;
+        for (uint32_t i = 0; i < n; ++i)
+            v[i] = 0;
+        std::free(p);
+        p = nullptr;
+    }
+}
+
+} // namespace
+
+// ---- the content's binary form --------------------------------------------
+
+void PrepareContentEntries(CParamValue& value, const char* baseFolder)
+{
+    if (CParamFile* file = value.GetFile()) {
+        if (!baseFolder || file->SetBase(baseFolder) != 0)
+            return;
+        const CTextBuf path = ToInternalPath(file->GetFullPath());
+        CParamList info;
+        if (file->GetKind() == PARAMFILE_ISFILE) {
+            if (!FileExists(path))
+                return; // the write fails for it anyway
+            GetFileInfo(path, info);
+        } else if (file->GetKind() == PARAMFILE_ISFOLDER) {
+            GetFolderInfo(path, info);
+        } else {
+            return;
+        }
+        file->SetValue(PARAMFILE_INFO, info, 1);
+        return;
+    }
+    if (CParamValueArray* items = value.GetArray())
+        for (int i = 0; i < items->m_nCount; ++i)
+            PrepareContentEntries(items->m_pItems[i], baseFolder);
+}
+
+int WriteContentValue(CParamArchive& ar, CParamValue& value)
+{
+    CParamValueArray* items = value.GetArray();
+    if (!items || !ar.IsWriting())
+        return value.Serialize(ar);
+    // The payload's length: count and items, files counted by their length.
+    ParamArchiveTarget measure = {ar.m_pTarget ? ar.m_pTarget->pszBaseFolder : nullptr, nullptr,
+                                  PARAMAR_PASS_MEASURE};
+    CParamArchive counter;
+    counter.Open(CParamArchive::modeWrite, &measure);
+    if (value.Serialize(counter))
+        return ar.SetError(counter.m_nError);
+    const uint32_t count = static_cast<uint32_t>(items->m_nCount);
+    ar.WriteU16(value.GetType());
+    ar.WriteU16(value.GetKey());
+    ar.WriteU32(counter.m_nByteCount - 8);
+    ar.WriteU32(count);
+    for (uint32_t i = 0; i < count && !ar.m_nError; ++i)
+        WriteContentValue(ar, items->m_pItems[i]);
+    return ar.m_nError;
+}
+
+// ---- CContainerCipherStream -----------------------------------------------
+
+CContainerCipherStream::CContainerCipherStream(ContainerServices& services)
+    : m_services(services), m_algorithm(0), m_nBlockSize(0), m_nMaxRecord(0), m_nRecords(0),
+      m_nRecordLength(0), m_nReadPos(0), m_nFill(0), m_pBuffer(nullptr)
+{
+}
+
+CContainerCipherStream::~CContainerCipherStream() { CContainerCipherStream::Close(); }
+
+int CContainerCipherStream::Open(CParamArchive* lower, const char* password, const uint8_t* iv,
+                                 uint32_t ivLength, uint8_t algorithm)
+{
+    Close();
+    m_algorithm = algorithm;
+    if (CParamChainArchive::Open(lower) != 0)
+        return CONTAINER_NOOBJECT;
+    int rc = 0;
+    m_dataCipher = m_services.CreateCipher();
+    if (!m_dataCipher)
+        rc = CONTAINER_NOOBJECT;
+    if (rc == 0) {
+        m_nBlockSize = m_services.CipherBlockSize(algorithm);
+        m_lengthCipher = m_services.CreateCipher();
+        if (!m_lengthCipher)
+            rc = CONTAINER_NOOBJECT;
+    }
+    if (rc == 0 && (!m_services.IsCipherAvailable(algorithm) || m_nBlockSize < 4 ||
+                    m_nBlockSize > kMaxCipherBlock))
+        rc = CONTAINER_UNAVAILABLE;
+    if (rc == 0) {
+        m_nMaxRecord = m_nBlockSize * CONTAINER_RECORD_BLOCKS;
+        if (!m_services.IsPasswordHelperAvailable())
+            rc = CONTAINER_NOOBJECT;
+    }
+    if (rc == 0) {
+        const uint16_t check = m_services.PasswordCheckValue(password);
+        uint8_t bytes[2] = {static_cast<uint8_t>(check), static_cast<uint8_t>(check >> 8)};
+        if (m_nMode == modeWrite) {
+            if (lower->Write(bytes, 2) != 0)
+                rc = CONTAINER_CHECKIO;
+        } else {
+            uint8_t stored[2] = {0, 0};
+            if (lower->Read(stored, 2) != 0)
+                rc = CONTAINER_CHECKIO;
+            else if (stored[0] != bytes[0] || stored[1] != bytes[1])
+                rc = CONTAINER_WRONGPASSWORD;
+        }
+    }
+    if (rc == 0) {
+        const uint8_t direction = static_cast<uint8_t>(m_nMode);
+        rc = static_cast<int>(m_dataCipher->SetKey(direction, password, algorithm, iv, ivLength));
+        if (rc == 0)
+            rc = static_cast<int>(
+                m_lengthCipher->SetKey(direction, password, algorithm, iv, ivLength));
+    }
+    if (rc) {
+        Close();
+        return rc;
+    }
+    m_nRecords = 0;
+    m_nRecordLength = 0;
+    m_nReadPos = 0;
+    m_nFill = 0;
+    return 0;
+}
+
+bool CContainerCipherStream::EnsureBuffer()
+{
+    if (!m_pBuffer)
+        m_pBuffer = static_cast<uint8_t*>(std::calloc(m_nMaxRecord, 1));
+    if (!m_pBuffer) {
+        SetError(PARAMAR_NOMEMORY);
+        return false;
+    }
+    return true;
+}
+
+int CContainerCipherStream::Flush()
+{
+    if (m_nMode == modeWrite && m_nError == 0 && m_nFill > 0)
+        WriteRecord();
+    return m_nError;
+}
+
+void CContainerCipherStream::Close()
+{
+    if (m_nMode == modeWrite && m_pNext)
+        Flush();
+    WipeAndFree(m_pBuffer, m_nMaxRecord);
+    m_dataCipher.reset();
+    m_lengthCipher.reset();
+    m_nFill = 0;
+    m_nRecordLength = 0;
+    m_nReadPos = 0;
+    CParamChainArchive::Close();
+}
+
+int CContainerCipherStream::WriteRecord()
+{
+    const uint32_t n = m_nFill;
+    const uint32_t bs = m_nBlockSize;
+    const uint32_t m = (n + bs - 1) / bs * bs;
+    std::memset(m_pBuffer + n, 0, m - n);
+    m_nFill = 0;
+    int rc = static_cast<int>(m_dataCipher->Encrypt(m_pBuffer, m));
+    if (rc)
+        return SetError(rc);
+    uint8_t length[kMaxCipherBlock] = {0};
+    PutU32(length, n);
+    rc = static_cast<int>(m_lengthCipher->Encrypt(length, bs));
+    if (rc)
+        return SetError(rc);
+    rc = m_pNext->Write(length, static_cast<int>(bs));
+    if (rc == 0)
+        rc = m_pNext->Write(m_pBuffer, static_cast<int>(m));
+    if (rc)
+        return SetError(rc);
+    ++m_nRecords;
+    return 0;
+}
+
+int CContainerCipherStream::Write(const void* buf, int n)
+{
+    if (!BeginWrite(buf, n) || !EnsureBuffer())
+        return m_nError;
+    const uint8_t* p = static_cast<const uint8_t*>(buf);
+    uint32_t left = static_cast<uint32_t>(n);
+    while (left) {
+        uint32_t take = m_nMaxRecord - m_nFill;
+        if (take > left)
+            take = left;
+        std::memcpy(m_pBuffer + m_nFill, p, take);
+        m_nFill += take;
+        p += take;
+        left -= take;
+        if (m_nFill == m_nMaxRecord && WriteRecord())
+            return m_nError;
+    }
+    return m_nError;
+}
+
+int CContainerCipherStream::ReadRecord()
+{
+    const uint32_t bs = m_nBlockSize;
+    uint8_t length[kMaxCipherBlock];
+    int rc = m_pNext->Read(length, static_cast<int>(bs));
+    if (rc)
+        return SetError(rc);
+    rc = static_cast<int>(m_lengthCipher->Decrypt(length, bs));
+    if (rc)
+        return SetError(rc);
+    const uint32_t n = GetU32(length);
+    if (n > m_nMaxRecord)
+        return SetError(CONTAINER_BADRECORD);
+    const uint32_t m = (n + bs - 1) / bs * bs;
+    if (m > m_nMaxRecord)
+        return SetError(CONTAINER_BADBLOCK);
+    if (m) {
+        rc = m_pNext->Read(m_pBuffer, static_cast<int>(m));
+        if (rc)
+            return SetError(rc);
+        rc = static_cast<int>(m_dataCipher->Decrypt(m_pBuffer, m));
+        if (rc)
+            return SetError(rc);
+    }
+    m_nRecordLength = n;
+    m_nReadPos = 0;
+    ++m_nRecords;
+    return 0;
+}
+
+int CContainerCipherStream::Read(void* buf, int n)
+{
+    if (!BeginRead(buf, n) || !EnsureBuffer())
+        return m_nError;
+    uint8_t* p = static_cast<uint8_t*>(buf);
+    uint32_t left = static_cast<uint32_t>(n);
+    while (left) {
+        if (m_nReadPos == m_nRecordLength && ReadRecord())
+            return m_nError;
+        uint32_t take = m_nRecordLength - m_nReadPos;
+        if (take > left)
+            take = left;
+        std::memcpy(p, m_pBuffer + m_nReadPos, take);
+        m_nReadPos += take;
+        p += take;
+        left -= take;
+    }
+    return m_nError;
+}
+
+// ---- CContainerBlockStream ------------------------------------------------
+
+CContainerBlockStream::CContainerBlockStream(ContainerServices& services)
+    : m_services(services), m_method(0), m_nBlocks(0), m_nBlockLength(0), m_nReadPos(0),
+      m_nFill(0), m_pBlock(nullptr), m_pStored(nullptr), m_pRead(nullptr)
+{
+}
+
+CContainerBlockStream::~CContainerBlockStream() { CContainerBlockStream::Close(); }
+
+int CContainerBlockStream::Open(CParamArchive* lower, uint8_t method)
+{
+    Close();
+    if (CParamChainArchive::Open(lower) != 0)
+        return CONTAINER_NOLOWER;
+    int rc = 0;
+    if (!m_services.IsCompressionAvailable())
+        rc = CONTAINER_NOOBJECT;
+    else if (!m_services.IsCompressionSupported(method))
+        rc = CONTAINER_UNAVAILABLE;
+    if (rc == 0) {
+        m_pBlock = static_cast<uint8_t*>(std::malloc(CONTAINER_BLOCK_MAX));
+        m_pStored = static_cast<uint8_t*>(std::malloc(5 + CONTAINER_BLOCK_MAX));
+        if (!m_pBlock || !m_pStored)
+            rc = PARAMAR_NOMEMORY;
+    }
+    if (rc) {
+        Close();
+        return rc;
+    }
+    m_method = method;
+    m_nBlocks = 0;
+    m_nBlockLength = 0;
+    m_nReadPos = 0;
+    m_nFill = 0;
+    m_pRead = m_pBlock;
+    return 0;
+}
+
+int CContainerBlockStream::Flush()
+{
+    if (m_nMode == modeWrite && m_nError == 0 && m_nFill > 0) {
+        const uint32_t n = m_nFill;
+        m_nFill = 0;
+        WriteBlock(m_pBlock, n);
+    }
+    return m_nError;
+}
+
+void CContainerBlockStream::Close()
+{
+    if (m_nMode == modeWrite && m_pNext)
+        Flush();
+    WipeAndFree(m_pBlock, CONTAINER_BLOCK_MAX);
+    WipeAndFree(m_pStored, 5 + CONTAINER_BLOCK_MAX);
+    m_pRead = nullptr;
+    m_nFill = 0;
+    m_nBlockLength = 0;
+    m_nReadPos = 0;
+    CParamChainArchive::Close();
+}
+
+int CContainerBlockStream::WriteBlock(const uint8_t* bytes, uint32_t n)
+{
+    uint32_t stored = 0;
+    const uint32_t rc =
+        m_services.Compress(m_method, bytes, n, m_pStored + 5, CONTAINER_BLOCK_MAX, &stored);
+    int wrc;
+    if (rc == 0 && stored <= CONTAINER_BLOCK_MAX) {
+        m_pStored[0] = 1;
+        PutU32(m_pStored + 1, stored);
+        wrc = m_pNext->Write(m_pStored, static_cast<int>(5 + stored));
+    } else {
+        // No gain, or the compression failed: the raw bytes.
+        m_pStored[0] = 0;
+        PutU32(m_pStored + 1, n);
+        wrc = m_pNext->Write(m_pStored, 5);
+        if (wrc == 0)
+            wrc = m_pNext->Write(bytes, static_cast<int>(n));
+    }
+    if (wrc)
+        return SetError(wrc);
+    ++m_nBlocks;
+    return 0;
+}
+
+int CContainerBlockStream::Write(const void* buf, int n)
+{
+    if (!BeginWrite(buf, n))
+        return m_nError;
+    const uint8_t* p = static_cast<const uint8_t*>(buf);
+    uint32_t left = static_cast<uint32_t>(n);
+    while (left) {
+        if (m_nFill == 0 && left >= CONTAINER_BLOCK_MAX) {
+            // A whole block straight from the caller's bytes.
+            if (WriteBlock(p, CONTAINER_BLOCK_MAX))
+                return m_nError;
+            p += CONTAINER_BLOCK_MAX;
+            left -= CONTAINER_BLOCK_MAX;
+            continue;
+        }
+        uint32_t take = CONTAINER_BLOCK_MAX - m_nFill;
+        if (take > left)
+            take = left;
+        std::memcpy(m_pBlock + m_nFill, p, take);
+        m_nFill += take;
+        p += take;
+        left -= take;
+        if (m_nFill == CONTAINER_BLOCK_MAX) {
+            m_nFill = 0;
+            if (WriteBlock(m_pBlock, CONTAINER_BLOCK_MAX))
+                return m_nError;
+        }
+    }
+    return m_nError;
+}
+
+int CContainerBlockStream::ReadBlock()
+{
+    uint8_t head[5];
+    int rc = m_pNext->Read(head, 5);
+    if (rc)
+        return SetError(rc);
+    const uint32_t stored = GetU32(head + 1);
+    if (stored > CONTAINER_BLOCK_MAX)
+        return SetError(CONTAINER_BADBLOCK);
+    if (head[0] == 0) {
+        if (stored) {
+            rc = m_pNext->Read(m_pBlock, static_cast<int>(stored));
+            if (rc)
+                return SetError(rc);
+        }
+        m_nBlockLength = stored;
+    } else {
+        if (stored) {
+            rc = m_pNext->Read(m_pStored, static_cast<int>(stored));
+            if (rc)
+                return SetError(rc);
+        }
+        uint32_t expanded = 0;
+        const uint32_t xrc = m_services.Expand(m_method, m_pStored, stored, m_pBlock,
+                                               CONTAINER_BLOCK_MAX, &expanded);
+        if (xrc)
+            return SetError(static_cast<int>(xrc));
+        if (expanded == 0 || expanded > CONTAINER_BLOCK_MAX)
+            return SetError(CONTAINER_BADBLOCK);
+        m_nBlockLength = expanded;
+    }
+    m_pRead = m_pBlock;
+    m_nReadPos = 0;
+    ++m_nBlocks;
+    return 0;
+}
+
+int CContainerBlockStream::Read(void* buf, int n)
+{
+    if (!BeginRead(buf, n))
+        return m_nError;
+    uint8_t* p = static_cast<uint8_t*>(buf);
+    uint32_t left = static_cast<uint32_t>(n);
+    while (left) {
+        if (m_nReadPos == m_nBlockLength && ReadBlock())
+            return m_nError;
+        uint32_t take = m_nBlockLength - m_nReadPos;
+        if (take > left)
+            take = left;
+        std::memcpy(p, m_pRead + m_nReadPos, take);
+        m_nReadPos += take;
+        p += take;
+        left -= take;
+    }
+    return m_nError;
+}
+
+// ---- CContainerDataStream -------------------------------------------------
+
+CContainerDataStream::CContainerDataStream(ContainerServices& services)
+    : m_cipher(services), m_block(services)
+{
+}
+
+int CContainerDataStream::Open(CParamArchive* lower, const char* password, const uint8_t* iv,
+                               uint32_t ivLength, uint8_t algorithm, uint8_t method)
+{
+    Close();
+    int rc = CParamChainArchive::Open(lower);
+    if (rc)
+        return rc;
+    // The password helper is needed from open to close.
+    if (!m_cipher.Services().IsPasswordHelperAvailable())
+        rc = CONTAINER_NOLOWER;
+    if (rc == 0)
+        rc = m_cipher.Open(lower, password, iv, ivLength, algorithm);
+    if (rc == 0)
+        rc = m_block.Open(&m_cipher, method);
+    if (rc) {
+        Close();
+        return rc;
+    }
+    return 0;
+}
+
+int CContainerDataStream::Flush()
+{
+    const int b = m_block.Flush();
+    const int c = m_cipher.Flush();
+    if (m_nError)
+        return m_nError;
+    return b ? b : c;
+}
+
+void CContainerDataStream::Close()
+{
+    m_block.Close();
+    m_cipher.Close();
+    CParamChainArchive::Close();
+}
+
+int CContainerDataStream::Read(void* buf, int n)
+{
+    if (!BeginRead(buf, n))
+        return m_nError;
+    m_nError = m_block.Read(buf, n);
+    return m_nError;
+}
+
+int CContainerDataStream::Write(const void* buf, int n)
+{
+    if (!BeginWrite(buf, n))
+        return m_nError;
+    m_nError = m_block.Write(buf, n);
+    return m_nError;
+}
+
+// ---- CContainerFile -------------------------------------------------------
+
+const char kContainerIdent[] = "Verdanix Encrypted File";
+const char kContainerIdentOld[] = "VerdanixEncryptedFile";
+
+CContainerFile::CContainerFile(ContainerServices& services)
+    : m_data(services), m_services(services)
+{
+}
+
+CContainerFile::~CContainerFile() { Finish(); }
+
+int CContainerFile::Open(int mode, const char* path, const char* password, CParamList* header,
+                         ParamArchiveTarget* target, uint8_t method)
+{
+    Finish();
+    if (CParamArchive::Open(mode, target) != 0)
+        return CONTAINER_BADMODE;
+    int rc = 0;
+    if (!header)
+        rc = CONTAINER_NOHEADER;
+    if (rc == 0 && !m_services.CreateCipher())
+        rc = CONTAINER_NOOBJECT;
+    if (rc == 0)
+        rc = m_file.Open(mode, path, target);
+    if (rc == 0 && mode == modeWrite) {
+        const uint8_t algorithm = 2;
+        uint8_t iv[kMaxCipherBlock] = {0};
+        uint32_t ivLength = m_services.CipherBlockSize(algorithm);
+        if (ivLength > kMaxCipherBlock)
+            ivLength = kMaxCipherBlock;
+        m_services.RandomBytes(iv, ivLength);
+        CParamValue ivValue;
+        ivValue.SetData(iv, static_cast<int>(ivLength));
+        header->SetValue(CONTAINERKEY_IV, ivValue);
+        header->SetString(CONTAINERKEY_IDENT, kContainerIdent);
+        header->SetByte(CONTAINERKEY_METHOD, method);
+        header->SetByte(CONTAINERKEY_ALGORITHM, algorithm);
+        rc = header->Serialize(m_file);
+        if (rc == 0)
+            rc = m_data.Open(&m_file, password, iv, ivLength, algorithm, method);
+    } else if (rc == 0) {
+        rc = header->Serialize(m_file);
+        if (rc == 0 && header->GetType() != PARAM_LIST) {
+            header->SetType(PARAM_LIST);
+            rc = CONTAINER_BADIDENT;
+        }
+        if (rc == 0) {
+            const CParamValue* ident = header->FindItem(CONTAINERKEY_IDENT);
+            const char* text = ident ? ident->GetText() : nullptr;
+            if (!text || std::strcmp(text, kContainerIdent) != 0)
+                rc = CONTAINER_BADIDENT;
+        }
+        const uint8_t storedMethod = header->GetByte(CONTAINERKEY_METHOD, 0);
+        if (rc == 0 && !m_services.IsCompressionSupported(storedMethod))
+            rc = CONTAINER_BADMETHOD;
+        const uint8_t algorithm = header->GetByte(CONTAINERKEY_ALGORITHM, 0);
+        if (rc == 0 && !m_services.IsCipherSupported(algorithm))
+            rc = CONTAINER_BADIDENT;
+        if (rc == 0) {
+            // The stored IV when it is a blob of at least one block (a longer
+            // one goes to the cipher, which refuses it), else all zero.
+            uint8_t zero[kMaxCipherBlock] = {0};
+            uint32_t bs = m_services.CipherBlockSize(algorithm);
+            if (bs > kMaxCipherBlock)
+                bs = kMaxCipherBlock;
+            const CParamValue* ivValue = header->FindItem(CONTAINERKEY_IV);
+            const uint8_t* iv = zero;
+            uint32_t ivLength = bs;
+            if (ivValue && ivValue->GetType() == PARAM_BLOB && ivValue->GetData() &&
+                ivValue->GetLength() >= bs) {
+                iv = ivValue->GetData();
+                ivLength = ivValue->GetLength();
+            }
+            rc = m_data.Open(&m_file, password, iv, ivLength, algorithm, storedMethod);
+        }
+    }
+    if (rc == 0)
+        rc = m_progress.Open(&m_data);
+    if (rc) {
+        Finish();
+        return rc;
+    }
+    return 0;
+}
+
+int CContainerFile::RestartProgress()
+{
+    m_progress.Close();
+    const int rc = m_progress.Open(&m_data);
+    if (rc)
+        SetError(rc);
+    return rc;
+}
+
+int CContainerFile::Finish()
+{
+    int code = m_nError;
+    const bool writing = m_nMode == modeWrite;
+    if (m_progress.GetMode() != modeClosed)
+        m_progress.Close();
+    const int data = m_data.Flush();
+    m_data.Close();
+    int file = 0;
+    if (writing)
+        file = m_file.Finish();
+    else
+        m_file.Close();
+    if (code == 0)
+        code = data;
+    if (code == 0)
+        code = file;
+    CParamArchive::Reset();
+    return code;
+}
+
+void CContainerFile::Reset() { Finish(); }
+
+int CContainerFile::Read(void* buf, int n)
+{
+    if (m_nMode != modeRead)
+        return m_nError = PARAMAR_WRONGMODE;
+    if (m_nError || !buf || n <= 0)
+        return m_nError;
+    m_nByteCount += static_cast<uint32_t>(n);
+    m_nError = m_progress.Read(buf, n);
+    return m_nError;
+}
+
+int CContainerFile::Write(const void* buf, int n)
+{
+    if (m_nMode != modeWrite)
+        return m_nError = PARAMAR_WRONGMODE;
+    if (m_nError || !buf || n <= 0)
+        return m_nError;
+    m_nByteCount += static_cast<uint32_t>(n);
+    m_nError = m_progress.Write(buf, n);
+    return m_nError;
+}
+
+// ---- CCarrierContainer ----------------------------------------------------
+
+CCarrierContainer::CCarrierContainer(ContainerServices& services)
+    : m_data(services), m_services(services), m_bCarrierOpen(false)
+{
+}
+
+CCarrierContainer::~CCarrierContainer() { Finish(); }
+
+int CCarrierContainer::Open(int mode, const char* path, uint32_t format, const char* password,
+                            CParamList* header, ParamArchiveTarget* target)
+{
+    Finish();
+    if (CParamArchive::Open(mode, target) != 0)
+        return CONTAINER_BADMODE;
+    int rc = 0;
+    if (!header)
+        rc = CONTAINER_NOHEADER;
+    if (rc == 0) {
+        m_carrier = m_services.CreateCarrier();
+        if (!m_carrier)
+            rc = CONTAINER_NOOBJECT;
+    }
+    if (rc == 0 && !m_carrier->IsFormatSupported(format))
+        rc = CONTAINER_BADIDENT;
+    const uint32_t kIvLength = 8;
+    uint8_t iv[kIvLength] = {0};
+    if (rc == 0 && mode == modeWrite) {
+        m_services.RandomBytes(iv, kIvLength);
+        CParamValue ivValue;
+        ivValue.SetData(iv, kIvLength);
+        header->SetValue(CARRIERKEY_IV, ivValue);
+    }
+    if (rc == 0) {
+        rc = m_carrier->Open(mode, path, format, password, header, target);
+        m_bCarrierOpen = true;
+    }
+    if (rc == 0 && mode == modeRead) {
+        const CParamValue* ivValue = header->FindItem(CARRIERKEY_IV);
+        if (!ivValue || ivValue->GetType() != PARAM_BLOB || ivValue->GetLength() != kIvLength ||
+            !ivValue->GetData())
+            rc = CONTAINER_BADIV;
+        else
+            std::memcpy(iv, ivValue->GetData(), kIvLength);
+    }
+    if (rc == 0)
+        rc = m_data.Open(&m_carrier->Archive(), password, iv, kIvLength, 0, COMPRESSION_ZLIB);
+    if (rc == 0)
+        rc = m_progress.Open(&m_data);
+    if (rc) {
+        Finish();
+        return rc;
+    }
+    return 0;
+}
+
+int CCarrierContainer::Finish()
+{
+    int code = m_nError;
+    if (m_progress.GetMode() != modeClosed)
+        m_progress.Close();
+    const int data = m_data.Flush();
+    m_data.Close();
+    int carrier = 0;
+    if (m_carrier && m_bCarrierOpen)
+        carrier = m_carrier->Close();
+    m_bCarrierOpen = false;
+    m_carrier.reset();
+    if (code == 0)
+        code = data;
+    if (code == 0)
+        code = carrier;
+    CParamArchive::Reset();
+    return code;
+}
+
+void CCarrierContainer::Reset() { Finish(); }
+
+int CCarrierContainer::Read(void* buf, int n)
+{
+    if (m_nMode != modeRead)
+        return m_nError = PARAMAR_WRONGMODE;
+    if (m_nError || !buf || n <= 0)
+        return m_nError;
+    m_nByteCount += static_cast<uint32_t>(n);
+    m_nError = m_progress.Read(buf, n);
+    return m_nError;
+}
+
+int CCarrierContainer::Write(const void* buf, int n)
+{
+    if (m_nMode != modeWrite)
+        return m_nError = PARAMAR_WRONGMODE;
+    if (m_nError || !buf || n <= 0)
+        return m_nError;
+    m_nByteCount += static_cast<uint32_t>(n);
+    m_nError = m_progress.Write(buf, n);
+    return m_nError;
+}

@@ -1,0 +1,198 @@
+// The stream layers of a container, each a link of an archive chain:
+//
+//   content list -> progress archive -> data stream [block layer -> cipher layer]
+//                -> file archive (CContainerFile) or carrier (CCarrierContainer)
+//
+// The cipher layer cuts the stream into records of at most bs x 65536 bytes
+// (bs: the algorithm's block size), each a length block (u32 plaintext
+// length, zero-padded, encrypted in its own chain) and the zero-padded data
+// (encrypted in a second chain). The block layer cuts the content into
+// blocks of at most 65535 bytes: flag u8 (1 compressed with the container's
+// method, 0 raw), stored length u32, the stored bytes.
+//
+// Writers: closing flushes the pending block and record; Finish does the
+// same and returns the first error of the whole chain.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "common/chainarchive.h"
+#include "common/paramfilearchive.h"
+#include "common/paramvalue.h"
+#include "containers/kapsel/containerservices.h"
+
+enum : uint32_t {
+    CONTAINER_BLOCK_MAX = 65535,     // plaintext bytes of one block
+    CONTAINER_RECORD_BLOCKS = 65536, // cipher blocks of one record
+};
+
+// The content's binary form, written without reading any file twice.
+//
+// A list record carries the length of its payload, which the common writer
+// measures by writing the payload into a counting archive with the caller's
+// target, so that every file of a nested list would be read once per level
+// of measuring and once more for real. These two give the same bytes with
+// each file read once: the entries take in their information (key 300)
+// first, as the common measuring pass makes them do, and the lengths are
+// measured with a measuring target (file lengths counted, not read).
+//
+// Every file and folder entry under value, with baseFolder as base, takes in
+// its information now.
+void PrepareContentEntries(CParamValue& value, const char* baseFolder);
+// Writes value's binary form into ar; returns ar's error.
+int WriteContentValue(CParamArchive& ar, CParamValue& value);
+
+class CContainerCipherStream : public CParamChainArchive {
+public:
+    explicit CContainerCipherStream(ContainerServices& services);
+    ~CContainerCipherStream() override;
+
+    // Attaches to lower, keys both ciphers and writes (mode 1) or reads and
+    // checks (mode 2) the password check value. 10 attach or cipher missing,
+    // 50 algorithm not available, 10 password helper missing, 1 check value
+    // transfer failed, 711 mismatch, or the cipher's code.
+    int Open(CParamArchive* lower, const char* password, const uint8_t* iv, uint32_t ivLength,
+             uint8_t algorithm);
+    // Writes the pending record (writing); returns the first error.
+    int Flush();
+    void Close() override;
+
+    int Read(void* buf, int n) override;
+    int Write(const void* buf, int n) override;
+
+    uint32_t BlockSize() const { return m_nBlockSize; }
+    uint32_t MaxRecord() const { return m_nMaxRecord; }
+    uint32_t RecordCount() const { return m_nRecords; }
+    ContainerServices& Services() const { return m_services; }
+
+private:
+    int WriteRecord();
+    int ReadRecord();
+    bool EnsureBuffer();
+
+    ContainerServices& m_services;
+    uint8_t m_algorithm;
+    uint32_t m_nBlockSize;
+    uint32_t m_nMaxRecord;
+    std::unique_ptr<ContainerCipher> m_dataCipher;
+    std::unique_ptr<ContainerCipher> m_lengthCipher;
+    uint32_t m_nRecords;
+    uint32_t m_nRecordLength; // reading: plaintext bytes of the current record
+    uint32_t m_nReadPos;
+    uint32_t m_nFill;         // writing: bytes waiting in the buffer
+    uint8_t* m_pBuffer;       // m_nMaxRecord bytes
+};
+
+class CContainerBlockStream : public CParamChainArchive {
+public:
+    explicit CContainerBlockStream(ContainerServices& services);
+    ~CContainerBlockStream() override;
+
+    // 11 attach failed, 10 no compression, 50 method not supported.
+    int Open(CParamArchive* lower, uint8_t method);
+    // Writes the pending block (writing); returns the first error.
+    int Flush();
+    void Close() override;
+
+    int Read(void* buf, int n) override;
+    int Write(const void* buf, int n) override;
+
+    uint32_t BlockCount() const { return m_nBlocks; }
+
+private:
+    int WriteBlock(const uint8_t* bytes, uint32_t n);
+    int ReadBlock();
+
+    ContainerServices& m_services;
+    uint8_t m_method;
+    uint32_t m_nBlocks;
+    uint32_t m_nBlockLength; // reading: plaintext bytes of the current block
+    uint32_t m_nReadPos;
+    uint32_t m_nFill;        // writing
+    uint8_t* m_pBlock;       // CONTAINER_BLOCK_MAX plaintext bytes
+    uint8_t* m_pStored;      // 5 + CONTAINER_BLOCK_MAX: header and stored bytes
+    const uint8_t* m_pRead;  // reading: the current block's plaintext
+};
+
+class CContainerDataStream : public CParamChainArchive {
+public:
+    explicit CContainerDataStream(ContainerServices& services);
+
+    // Attaches (its code), checks the password helper (11), opens the cipher
+    // layer on lower and the block layer on it. Any failure closes the data
+    // stream and is the result.
+    int Open(CParamArchive* lower, const char* password, const uint8_t* iv, uint32_t ivLength,
+             uint8_t algorithm, uint8_t method);
+    // Flushes block and cipher layer (writing); returns the first error.
+    int Flush();
+    void Close() override;
+
+    int Read(void* buf, int n) override;
+    int Write(const void* buf, int n) override;
+
+    CContainerCipherStream m_cipher;
+    CContainerBlockStream m_block;
+};
+
+// A container file: the file archive, the header list, the data stream and
+// the progress archive. Reads and writes go to the progress archive.
+class CContainerFile : public CParamArchive {
+public:
+    explicit CContainerFile(ContainerServices& services);
+    ~CContainerFile() override;
+
+    // Writing: keys 25 (a fresh IV), 10, 21 (method) and 20 (2) are set in
+    // header and the header goes out before the data stream. Reading: the
+    // header is read into header and checked (310, 601, 310). 51 bad mode,
+    // 30 no header, 10 no cipher, 204 the file cannot be opened, and the
+    // codes of the layers.
+    int Open(int mode, const char* path, const char* password, CParamList* header,
+             ParamArchiveTarget* target, uint8_t method);
+    // Reattaches the progress archive (so that it copies the progress record
+    // again, for example with a total set after the header was read).
+    int RestartProgress();
+    // Closes the chain top down. Writing: the pending block and record go
+    // out and the file is flushed and closed; returns the first error of any
+    // part (a failed flush or close: 205).
+    int Finish();
+    void Reset() override;
+
+    int Read(void* buf, int n) override;
+    int Write(const void* buf, int n) override;
+
+    CParamFileArchive m_file;
+    CContainerDataStream m_data;
+    CParamProgressArchive m_progress;
+
+private:
+    ContainerServices& m_services;
+};
+
+// A container hidden in a carrier: the carrier far end, the data stream
+// (Blowfish, zlib, the carrier header's 8-byte IV) and the progress archive.
+class CCarrierContainer : public CParamArchive {
+public:
+    explicit CCarrierContainer(ContainerServices& services);
+    ~CCarrierContainer() override;
+
+    // Writing: draws the IV into header key 200 before the carrier opens.
+    // Reading: header comes back from the carrier; key 200 must be a blob of
+    // 8 bytes (705). 51, 10 no carrier, 310 format not supported, the
+    // carrier's codes and the layers' codes.
+    int Open(int mode, const char* path, uint32_t format, const char* password,
+             CParamList* header, ParamArchiveTarget* target);
+    int Finish();
+    void Reset() override;
+
+    int Read(void* buf, int n) override;
+    int Write(const void* buf, int n) override;
+
+    std::unique_ptr<ContainerCarrier> m_carrier;
+    CContainerDataStream m_data;
+    CParamProgressArchive m_progress;
+
+private:
+    ContainerServices& m_services;
+    bool m_bCarrierOpen;
+};

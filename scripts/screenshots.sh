@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Saves pictures of the main program for a person to look at: the service
+# window and both tray menus, as BMP files in the folder given (default
+# build/screenshots). Starts Trayhost.exe under Xvfb and ends it afterwards.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-$root/build/screenshots}
+build="${VX_BUILD_DIR:-$root/build/win32}"
+mkdir -p "$out"
+[ -x "$build/tools/vxsnap.exe" ] && [ -f "$build/bin/Trayhost.exe" ] || {
+  echo "build the win32 tree first (scripts/run-suite.sh or scripts/test-all.sh)"; exit 1; }
+xvfb_pid=
+for n in $(seq 121 150); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  break
+done
+sleep 1
+. "$root/scripts/wine-env.sh" "$build"
+"$root/scripts/register-modules.sh" "$build" >/dev/null
+wine "$build/bin/Trayhost.exe" >/dev/null 2>&1 &
+# vxsnap answers the boxes of the modules this build does not have.
+for i in $(seq 1 6); do sleep 2; wine "$build/tools/vxsnap.exe" window /dev/null >/dev/null 2>&1 && break; done
+for what in window mainmenu safemenu; do
+  wine "$build/tools/vxsnap.exe" "$what" "$(winepath -w "$out/trayhost-$what.bmp")" &&
+    echo "saved $out/trayhost-$what.bmp"
+done
+pkill -f Trayhost.exe
+kill "$xvfb_pid" 2>/dev/null
