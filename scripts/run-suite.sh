@@ -11,19 +11,10 @@ ninja -C "$build" >/dev/null
 "$root/scripts/wine-prefix.sh" "$build"
 "$root/scripts/register-modules.sh" "$build"
 # A display: the user's, or a virtual one for as long as the suite runs.
-xvfb_pid=
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 91 120); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    break
-  done
-  sleep 1
-  echo "Running under Xvfb on $DISPLAY (no display was set)."
-fi
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null' EXIT
+. "$root/scripts/xvfb.sh"
+vx_start_xvfb 91 120
+[ -n "$vx_xvfb_pid" ] && echo "Running under Xvfb on $DISPLAY (no display was set)."
+trap '[ -n "$vx_xvfb_pid" ] && kill "$vx_xvfb_pid" 2>/dev/null' EXIT
 . "$root/scripts/wine-env.sh" "$build"
 echo "Starting Trayhost.exe; it ends with its Exit command."
 wine "$build/bin/Trayhost.exe" "$@"

@@ -9,15 +9,9 @@ build="${VX_BUILD_DIR:-$root/build/win32}"
 mkdir -p "$out"
 [ -x "$build/tools/vxsnap.exe" ] && [ -f "$build/bin/Trayhost.exe" ] || {
   echo "build the win32 tree first (scripts/run-suite.sh or scripts/test-all.sh)"; exit 1; }
-xvfb_pid=
-for n in $(seq 121 150); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  break
-done
-sleep 1
+. "$root/scripts/xvfb.sh"
+unset DISPLAY
+vx_start_xvfb 121 150
 . "$root/scripts/wine-env.sh" "$build"
 "$root/scripts/register-modules.sh" "$build" >/dev/null
 wine "$build/bin/Trayhost.exe" >/dev/null 2>&1 &
@@ -28,4 +22,4 @@ for what in window mainmenu safemenu; do
     echo "saved $out/trayhost-$what.bmp"
 done
 pkill -f Trayhost.exe
-kill "$xvfb_pid" 2>/dev/null
+kill "$vx_xvfb_pid" 2>/dev/null

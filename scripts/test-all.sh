@@ -38,17 +38,9 @@ for t in "${trees[@]}"; do
 done
 
 # A display for the tests that open windows, and the Wine prefix.
-xvfb_pid=
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 91 120); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$build/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    break
-  done
-  sleep 1
-fi
+. "$root/scripts/xvfb.sh"
+vx_start_xvfb 91 120
+xvfb_pid=$vx_xvfb_pid
 "$root/scripts/wine-prefix.sh" "$build/win32" || { echo "the Wine prefix could not be made"; exit 1; }
 cleanup() {
   "$root/scripts/wine-prefix.sh" "$build/win32" --stop >/dev/null 2>&1

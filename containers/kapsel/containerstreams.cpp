@@ -632,7 +632,7 @@ int CContainerFile::Finish()
 
 void CContainerFile::Reset() { Finish(); }
 
-int CContainerFile::Read(void* buf, int n)
+int CContainerChainEnd::Read(void* buf, int n)
 {
     if (m_nMode != modeRead)
         return m_nError = PARAMAR_WRONGMODE;
@@ -643,7 +643,7 @@ int CContainerFile::Read(void* buf, int n)
     return m_nError;
 }
 
-int CContainerFile::Write(const void* buf, int n)
+int CContainerChainEnd::Write(const void* buf, int n)
 {
     if (m_nMode != modeWrite)
         return m_nError = PARAMAR_WRONGMODE;
@@ -731,25 +731,3 @@ int CCarrierContainer::Finish()
 }
 
 void CCarrierContainer::Reset() { Finish(); }
-
-int CCarrierContainer::Read(void* buf, int n)
-{
-    if (m_nMode != modeRead)
-        return m_nError = PARAMAR_WRONGMODE;
-    if (m_nError || !buf || n <= 0)
-        return m_nError;
-    m_nByteCount += static_cast<uint32_t>(n);
-    m_nError = m_progress.Read(buf, n);
-    return m_nError;
-}
-
-int CCarrierContainer::Write(const void* buf, int n)
-{
-    if (m_nMode != modeWrite)
-        return m_nError = PARAMAR_WRONGMODE;
-    if (m_nError || !buf || n <= 0)
-        return m_nError;
-    m_nByteCount += static_cast<uint32_t>(n);
-    m_nError = m_progress.Write(buf, n);
-    return m_nError;
-}

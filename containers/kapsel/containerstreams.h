@@ -137,7 +137,17 @@ public:
 
 // A container file: the file archive, the header list, the data stream and
 // the progress archive. Reads and writes go to the progress archive.
-class CContainerFile : public CParamArchive {
+// The near end of a container's chain: its transfers enter the progress
+// archive, on top of the data stream.
+class CContainerChainEnd : public CParamArchive {
+public:
+    int Read(void* buf, int n) override;
+    int Write(const void* buf, int n) override;
+
+    CParamProgressArchive m_progress;
+};
+
+class CContainerFile : public CContainerChainEnd {
 public:
     explicit CContainerFile(ContainerServices& services);
     ~CContainerFile() override;
@@ -158,12 +168,8 @@ public:
     int Finish();
     void Reset() override;
 
-    int Read(void* buf, int n) override;
-    int Write(const void* buf, int n) override;
-
     CParamFileArchive m_file;
     CContainerDataStream m_data;
-    CParamProgressArchive m_progress;
 
 private:
     ContainerServices& m_services;
@@ -171,7 +177,7 @@ private:
 
 // A container hidden in a carrier: the carrier far end, the data stream
 // (Blowfish, zlib, the carrier header's 8-byte IV) and the progress archive.
-class CCarrierContainer : public CParamArchive {
+class CCarrierContainer : public CContainerChainEnd {
 public:
     explicit CCarrierContainer(ContainerServices& services);
     ~CCarrierContainer() override;
@@ -185,12 +191,8 @@ public:
     int Finish();
     void Reset() override;
 
-    int Read(void* buf, int n) override;
-    int Write(const void* buf, int n) override;
-
     std::unique_ptr<ContainerCarrier> m_carrier;
     CContainerDataStream m_data;
-    CParamProgressArchive m_progress;
 
 private:
     ContainerServices& m_services;

@@ -103,9 +103,11 @@ void HotLock()
     g_pServiceApp->m_core.EndBusy();
 }
 
-void HotClipboard()
+// Runs action as one busy period when the program is idle; else the beep.
+template <class F> void WhenIdle(F action)
 {
-    if (!g_pServiceApp)
+    CServiceDlg* w = Window();
+    if (!w)
         return;
     CServiceCore& core = g_pServiceApp->m_core;
     if (!core.IsIdle()) {
@@ -113,9 +115,16 @@ void HotClipboard()
         return;
     }
     core.BeginBusy();
-    if (core.m_clipboard.IsConnected())
-        core.m_clipboard.RunHotKeyAction();
+    action(*w, core);
     core.EndBusy();
+}
+
+void HotClipboard()
+{
+    WhenIdle([](CServiceDlg&, CServiceCore& core) {
+        if (core.m_clipboard.IsConnected())
+            core.m_clipboard.RunHotKeyAction();
+    });
 }
 
 void HotVaultbook()
@@ -126,35 +135,17 @@ void HotVaultbook()
 
 void HotDebugMenu()
 {
-    CServiceDlg* w = Window();
-    if (!w)
-        return;
-    CServiceCore& core = g_pServiceApp->m_core;
-    if (!core.IsIdle()) {
-        CServiceDlg::s_pfnBeep();
-        return;
-    }
-    core.BeginBusy();
-    w->ShowMainMenu();
-    core.EndBusy();
+    WhenIdle([](CServiceDlg& w, CServiceCore&) { w.ShowMainMenu(); });
 }
 
 void HotDebugShowHide()
 {
-    CServiceDlg* w = Window();
-    if (!w)
-        return;
-    CServiceCore& core = g_pServiceApp->m_core;
-    if (!core.IsIdle()) {
-        CServiceDlg::s_pfnBeep();
-        return;
-    }
-    core.BeginBusy();
-    if (::IsWindowVisible(w->GetHandle()))
-        w->HideWithNote();
-    else
-        w->ShowAndActivate();
-    core.EndBusy();
+    WhenIdle([](CServiceDlg& w, CServiceCore&) {
+        if (::IsWindowVisible(w.GetHandle()))
+            w.HideWithNote();
+        else
+            w.ShowAndActivate();
+    });
 }
 
 } // namespace

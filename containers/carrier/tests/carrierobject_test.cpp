@@ -17,29 +17,13 @@
 #include "containers/carrier/tests/carriertestkit.h"
 #include "security/cipher/cipherengine.h"
 #include "testing/tempfolder.h"
+#include "testing/testbytes.h"
 
 using namespace carriertest;
 
 namespace {
 
 const std::string kValue = "\x01\x23\x45\x67\x89\xAB\xCD\xEF";
-
-CParamValue Blob(const std::string& bytes)
-{
-    CParamValue v;
-    if (bytes.empty())
-        v.AllocData(0);
-    else
-        v.SetData(bytes.data(), static_cast<int>(bytes.size()));
-    return v;
-}
-
-std::string BytesOf(const CParamValue* v)
-{
-    if (!v || !v->GetData())
-        return std::string();
-    return std::string(reinterpret_cast<const char*>(v->GetData()), v->GetLength());
-}
 
 class CarrierObjectTest : public ::testing::Test {
 protected:

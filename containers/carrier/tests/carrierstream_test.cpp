@@ -12,26 +12,13 @@
 #include "containers/carrier/tests/carriertestkit.h"
 #include "testing/tempfolder.h"
 #include "testing/testmodule/testmod.h"
+#include "testing/testbytes.h"
 
 using namespace carriertest;
 
 namespace {
 
 const std::string kValue = "ABCDEFGH";
-
-CParamValue Blob(const std::string& bytes)
-{
-    CParamValue v;
-    v.SetData(bytes.data(), static_cast<int>(bytes.size()));
-    return v;
-}
-
-std::string BytesOf(const CParamValue* v)
-{
-    if (!v || !v->GetData())
-        return std::string();
-    return std::string(reinterpret_cast<const char*>(v->GetData()), v->GetLength());
-}
 
 class CarrierStreamTest : public ::testing::Test {
 protected:

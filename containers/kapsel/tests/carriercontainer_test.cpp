@@ -11,17 +11,9 @@
 #include "containers/kapsel/container.h"
 #include "containers/kapsel/tests/folderlisting.h"
 #include "testing/tempfolder.h"
+#include "testing/testbytes.h"
 
 namespace {
-
-std::string Prose(size_t n)
-{
-    static const char words[] = "hidden inside the samples of a carrier ";
-    std::string s(n, 0);
-    for (size_t i = 0; i < n; ++i)
-        s[i] = words[(i * 3 + i / 7) % (sizeof words - 1)];
-    return s;
-}
 
 class CarrierContainerTest : public ::testing::Test {
 protected:
@@ -29,7 +21,7 @@ protected:
     {
         ASSERT_TRUE(tmp.Ok());
         work = tmp.Folder("work");
-        tmp.File("work/letter.txt", Prose(20000));
+        tmp.File("work/letter.txt", ProseText(20000));
         tmp.File("work/sub/noise.bin", carriertest::Noise(3000, 5));
         ASSERT_EQ(kapseltest::BuildFolderContent(work.c_str(), content), 0);
     }
@@ -71,7 +63,7 @@ TEST_F(CarrierContainerTest, AFolderGoesIntoEachFormatAndBack)
         const std::string out = tmp.Folder(std::string("out_") + c.name);
         CParamList back;
         ASSERT_EQ(Run(CONTAINER_READ, path, format, "carrier pw", out, back), 0u) << c.name;
-        EXPECT_EQ(CTempFolder::ReadPath(out + "letter.txt"), Prose(20000)) << c.name;
+        EXPECT_EQ(CTempFolder::ReadPath(out + "letter.txt"), ProseText(20000)) << c.name;
         EXPECT_EQ(CTempFolder::ReadPath(out + "sub/noise.bin"), carriertest::Noise(3000, 5))
             << c.name;
         CParamList wrong;

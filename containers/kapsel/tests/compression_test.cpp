@@ -2,6 +2,7 @@
 // and the buffer form the block layer uses (kept streams give the bytes of
 // compress2).
 #include "containers/kapsel/compression.h"
+#include "testing/testbytes.h"
 
 #include <cstdint>
 #include <random>
@@ -14,40 +15,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Random(size_t n, uint32_t seed)
-{
-    std::mt19937 gen(seed);
-    Bytes b(n);
-    for (auto& x : b)
-        x = static_cast<uint8_t>(gen());
-    return b;
-}
-
-Bytes Text(size_t n)
-{
-    static const char words[] = "the quick brown fox jumps over the lazy dog 0123456789 ";
-    Bytes b(n);
-    for (size_t i = 0; i < n; ++i)
-        b[i] = static_cast<uint8_t>(words[(i * 7 + i / 13) % (sizeof words - 1)]);
-    return b;
-}
-
-CParamValue Blob(const Bytes& b)
-{
-    CParamValue v;
-    v.SetData(b.data(), static_cast<int>(b.size()));
-    return v;
-}
-
-Bytes Of(const CParamValue& v)
-{
-    const uint8_t* p = v.GetData();
-    return p ? Bytes(p, p + v.GetLength()) : Bytes();
-}
-
 TEST(CompressionBlob, RoundTripOfText)
 {
-    const Bytes text = Text(200000);
+    const Bytes text = ProseBytes(200000);
     CParamValue v = Blob(text);
     ASSERT_EQ(CompressBlob(COMPRESSION_ZLIB, v), COMPRESSION_OK);
     EXPECT_LT(v.GetLength(), text.size() / 4);
@@ -56,17 +26,17 @@ TEST(CompressionBlob, RoundTripOfText)
     Bytes ref(n);
     ASSERT_EQ(compress2(ref.data(), &n, text.data(), static_cast<uLong>(text.size()), 9), Z_OK);
     ref.resize(n);
-    EXPECT_EQ(Of(v), ref);
+    EXPECT_EQ(BlobBytes(v), ref);
     ASSERT_EQ(ExpandBlob(COMPRESSION_ZLIB, v), COMPRESSION_OK);
-    EXPECT_EQ(Of(v), text);
+    EXPECT_EQ(BlobBytes(v), text);
 }
 
 TEST(CompressionBlob, RandomDataGainsNothing)
 {
-    const Bytes random = Random(65535, 1);
+    const Bytes random = NoiseBytes(65535, 1);
     CParamValue v = Blob(random);
     EXPECT_EQ(CompressBlob(COMPRESSION_ZLIB, v), COMPRESSION_FAILED);
-    EXPECT_EQ(Of(v), random);
+    EXPECT_EQ(BlobBytes(v), random);
 }
 
 TEST(CompressionBlob, EmptyBlobsAndStoredMethod)
@@ -76,11 +46,11 @@ TEST(CompressionBlob, EmptyBlobsAndStoredMethod)
     EXPECT_EQ(CompressBlob(COMPRESSION_ZLIB, empty), COMPRESSION_OK);
     EXPECT_EQ(empty.GetLength(), 0u);
     // Method 0 leaves everything as it is, in both directions.
-    const Bytes text = Text(1000);
+    const Bytes text = ProseBytes(1000);
     CParamValue v = Blob(text);
     EXPECT_EQ(CompressBlob(COMPRESSION_STORED, v), COMPRESSION_OK);
     EXPECT_EQ(ExpandBlob(COMPRESSION_STORED, v), COMPRESSION_OK);
-    EXPECT_EQ(Of(v), text);
+    EXPECT_EQ(BlobBytes(v), text);
     // An expansion to nothing is allowed by the blob form.
     uLongf n = 64;
     Bytes z(n);
@@ -103,8 +73,8 @@ TEST(CompressionBlob, RefusedInputs)
     CParamValue text;
     text.SetString("not a blob");
     CParamValue big = Blob(Bytes(COMPRESSION_LIMIT + 1, 'a'));
-    CParamValue some = Blob(Text(100));
-    CParamValue garbage = Blob(Random(100, 2));
+    CParamValue some = Blob(ProseBytes(100));
+    CParamValue garbage = Blob(NoiseBytes(100, 2));
     const Case cases[] = {
         {"text value", text, COMPRESSION_ZLIB, COMPRESSION_BADINPUT, COMPRESSION_BADEXPANDINPUT},
         {"above the limit", big, COMPRESSION_ZLIB, COMPRESSION_BADINPUT,
@@ -133,7 +103,7 @@ TEST(CompressionBlob, ExpansionAboveTheLimitFails)
     z.resize(n);
     CParamValue v = Blob(z);
     EXPECT_EQ(ExpandBlob(COMPRESSION_ZLIB, v), COMPRESSION_FAILED);
-    EXPECT_EQ(Of(v), z);
+    EXPECT_EQ(BlobBytes(v), z);
 }
 
 TEST(CompressionBuffer, KeptStreamsGiveTheOneShotBytes)
@@ -141,7 +111,7 @@ TEST(CompressionBuffer, KeptStreamsGiveTheOneShotBytes)
     CompressionEngine engine;
     Bytes out(65535), back(65535);
     for (uint32_t seed = 0; seed < 4; ++seed) {
-        Bytes in = Text(65535 - seed * 1000);
+        Bytes in = ProseBytes(65535 - seed * 1000);
         in[seed] = static_cast<uint8_t>(seed); // each input its own
         uint32_t n = 0;
         ASSERT_EQ(engine.Compress(COMPRESSION_ZLIB, in.data(), static_cast<uint32_t>(in.size()),
@@ -149,7 +119,7 @@ TEST(CompressionBuffer, KeptStreamsGiveTheOneShotBytes)
                   COMPRESSION_OK);
         CParamValue ref = Blob(in);
         ASSERT_EQ(CompressBlob(COMPRESSION_ZLIB, ref), COMPRESSION_OK);
-        EXPECT_EQ(Bytes(out.begin(), out.begin() + n), Of(ref));
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + n), BlobBytes(ref));
         uint32_t m = 0;
         ASSERT_EQ(engine.Expand(COMPRESSION_ZLIB, out.data(), n, back.data(), 65535, &m),
                   COMPRESSION_OK);
@@ -162,7 +132,7 @@ TEST(CompressionBuffer, NoGainAndNoRoom)
     CompressionEngine engine;
     Bytes out(70000);
     uint32_t n = 0;
-    const Bytes random = Random(65535, 3);
+    const Bytes random = NoiseBytes(65535, 3);
     EXPECT_EQ(engine.Compress(COMPRESSION_ZLIB, random.data(), 65535, out.data(), 70000, &n),
               COMPRESSION_FAILED);
     // A single byte cannot get shorter.

@@ -25,6 +25,7 @@
 #include "security/cipher/passwordmath.h"
 #include "testing/memparamarchive.h"
 #include "testing/tempfolder.h"
+#include "testing/testbytes.h"
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -33,24 +34,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-std::string RandomText(size_t n, uint32_t seed)
-{
-    std::mt19937 gen(seed);
-    std::string s(n, 0);
-    for (auto& c : s)
-        c = static_cast<char>(gen());
-    return s;
-}
-
-std::string Prose(size_t n)
-{
-    static const char words[] = "container blocks records chain vector password folder ";
-    std::string s(n, 0);
-    for (size_t i = 0; i < n; ++i)
-        s[i] = words[(i * 5 + i / 11) % (sizeof words - 1)];
-    return s;
-}
 
 Bytes FileBytes(const std::string& path)
 {
@@ -192,7 +175,7 @@ TEST_F(ContainerFileTest, HeaderVariantsAReaderAccepts)
 {
     CParamList content;
     content.SetString(1, "payload");
-    content.SetString(2, Prose(150000).c_str());
+    content.SetString(2, ProseText(150000).c_str());
     const uint8_t iv8[8] = {9, 8, 7, 6, 5, 4, 3, 2};
     const uint8_t zero16[16] = {0};
     const uint8_t iv16[16] = {1, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 121, 98, 219};
@@ -276,7 +259,7 @@ TEST_F(ContainerFileTest, HeadersAReaderRefuses)
 TEST_F(ContainerFileTest, ResavingKeepsUnknownKeysAndTheSizeKey)
 {
     const std::string work = tmp.Folder("work");
-    tmp.File("work/a.txt", Prose(5000));
+    tmp.File("work/a.txt", ProseText(5000));
     const std::string path = tmp / "keep.vxp";
     CParamList content;
     ASSERT_EQ(kapseltest::BuildFolderContent(work.c_str(), content), 0);
@@ -320,7 +303,7 @@ TEST_F(ContainerFileTest, ResavingKeepsUnknownKeysAndTheSizeKey)
 TEST_F(ContainerFileTest, ReadingReportsProgressFromTheSizeKey)
 {
     const std::string work = tmp.Folder("work");
-    tmp.File("work/big.bin", RandomText(300000, 4));
+    tmp.File("work/big.bin", NoiseText(300000, 4));
     CParamList content;
     ASSERT_EQ(kapseltest::BuildFolderContent(work.c_str(), content), 0);
     const std::string path = tmp / "p.vxp";
@@ -373,11 +356,11 @@ TEST_F(ContainerFileTest, RealFilesAndFoldersComeBackIdentical)
     tmp.Folder("src/empty folder");
     tmp.Folder("src/a/b/c");
     const std::vector<std::pair<std::string, std::string>> files = {
-        {"top.txt", Prose(1000)},
+        {"top.txt", ProseText(1000)},
         {"a/zero.bin", ""},
-        {"a/exact.bin", RandomText(65535, 1)},
-        {"a/b/random.bin", RandomText(3 * 1048576 + 5, 2)},
-        {"a/b/c/prose.txt", Prose(2 * 1048576 + 77)},
+        {"a/exact.bin", NoiseText(65535, 1)},
+        {"a/b/random.bin", NoiseText(3 * 1048576 + 5, 2)},
+        {"a/b/c/prose.txt", ProseText(2 * 1048576 + 77)},
         {"a/b/c/one.bin", "x"},
     };
     for (const auto& f : files)
@@ -448,8 +431,8 @@ TEST_F(ContainerFileTest, HostileNamesAreRefusedAndNothingIsWrittenForThem)
 TEST_F(ContainerFileTest, TruncatedAndDamagedFilesGiveErrorCodes)
 {
     const std::string work = tmp.Folder("work");
-    tmp.File("work/t.txt", Prose(3000));
-    tmp.File("work/r.bin", RandomText(2000, 8));
+    tmp.File("work/t.txt", ProseText(3000));
+    tmp.File("work/r.bin", NoiseText(2000, 8));
     CParamList content, header;
     ASSERT_EQ(kapseltest::BuildFolderContent(work.c_str(), content), 0);
     const std::string path = tmp / "whole.vxp";
@@ -482,7 +465,7 @@ TEST_F(ContainerFileTest, TruncatedAndDamagedFilesGiveErrorCodes)
 TEST_F(ContainerFileTest, AFailedSaveLeavesTheOldContainerAsItWas)
 {
     const std::string work = tmp.Folder("work");
-    tmp.File("work/keep.txt", Prose(4000));
+    tmp.File("work/keep.txt", ProseText(4000));
     const std::string path = tmp / "old.vxp";
     CParamList content, header;
     ASSERT_EQ(kapseltest::BuildFolderContent(work.c_str(), content), 0);
@@ -500,7 +483,7 @@ TEST_F(ContainerFileTest, AFailedSaveLeavesTheOldContainerAsItWas)
     EXPECT_TRUE(FileExists(CTextBuf((path + ".tmp").c_str()))) << "the temporary file stays";
 
     // A cancel from the progress sink.
-    tmp.File("work/big.bin", RandomText(2 * 1048576, 3));
+    tmp.File("work/big.bin", NoiseText(2 * 1048576, 3));
     CParamList big;
     ASSERT_EQ(kapseltest::BuildFolderContent(work.c_str(), big), 0);
     ProgressSink cancel = {CancelAt50, 0, 0, 0};

@@ -15,19 +15,11 @@
 #include "security/cipher/cipherengine.h"
 #include "security/cipher/passwordmath.h"
 #include "testing/memparamarchive.h"
+#include "testing/testbytes.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Random(size_t n, uint32_t seed)
-{
-    std::mt19937 gen(seed);
-    Bytes b(n);
-    for (auto& x : b)
-        x = static_cast<uint8_t>(gen());
-    return b;
-}
 
 uint32_t U32(const uint8_t* p)
 {
@@ -79,7 +71,7 @@ TEST_F(LayersTest, ARecordOfExactlyTheMaximumIsFollowedByNoEmptyRecord)
     };
     for (const Case c : {Case{2, 16}, Case{0, 8}}) {
         const uint32_t max = c.bs * 65536;
-        const Bytes plain = Random(max, c.algorithm);
+        const Bytes plain = NoiseBytes(max, c.algorithm);
         uint32_t records = 0;
         const Bytes stream = CipherWrite(plain, c.algorithm, &records);
         EXPECT_EQ(records, 1u);
@@ -198,7 +190,7 @@ TEST_F(LayersTest, BlocksHoldAtMost65535Bytes)
 {
     uint32_t blocks = 0;
     // Method 0: the bytes pass through the compression unchanged: flag 1.
-    const Bytes exact = Random(65535, 5);
+    const Bytes exact = NoiseBytes(65535, 5);
     Bytes s = BlockWrite(*services, exact, COMPRESSION_STORED, &blocks);
     EXPECT_EQ(blocks, 1u);
     ASSERT_EQ(s.size(), 5u + 65535);
@@ -290,7 +282,7 @@ TEST_F(LayersTest, DataStreamCarriesAListAndClosesTopDown)
 {
     CParamList list;
     list.SetString(1, "one");
-    const Bytes blob = Random(3 * 65535 + 17, 9);
+    const Bytes blob = NoiseBytes(3 * 65535 + 17, 9);
     CParamValue v;
     v.SetData(blob.data(), static_cast<int>(blob.size()));
     list.SetValue(2, v);

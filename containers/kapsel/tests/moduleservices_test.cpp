@@ -16,28 +16,11 @@
 #include "containers/kapsel/container.h"
 #include "containers/kapsel/tests/folderlisting.h"
 #include "testing/tempfolder.h"
+#include "testing/testbytes.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-std::string Noise(size_t n, uint32_t seed)
-{
-    std::mt19937 gen(seed);
-    std::string s(n, 0);
-    for (auto& c : s)
-        c = static_cast<char>(gen());
-    return s;
-}
-
-std::string Prose(size_t n)
-{
-    static const char words[] = "module objects carry the container layers ";
-    std::string s(n, 0);
-    for (size_t i = 0; i < n; ++i)
-        s[i] = words[(i * 3 + i / 5) % (sizeof words - 1)];
-    return s;
-}
 
 class CompressionObjectTest : public ::testing::Test {
 protected:
@@ -72,7 +55,7 @@ TEST_F(CompressionObjectTest, Commands)
         list.SetByte(COMPRESSIONKEY_METHOD, static_cast<uint8_t>(m), 0);
         EXPECT_EQ(client.Call(COMPRESSIONCMD_ISSUPPORTED, 0, &list), m < 2 ? 1u : 0u) << m;
     }
-    const std::string text = Prose(100000);
+    const std::string text = ProseText(100000);
     CParamValue blob, packed, back;
     blob.SetData(text.data(), static_cast<int>(text.size()));
     ASSERT_EQ(Send(COMPRESSIONCMD_COMPRESS, 1, &blob, &packed), 0u);
@@ -81,7 +64,7 @@ TEST_F(CompressionObjectTest, Commands)
     EXPECT_EQ(back.Compare(blob), 0);
 
     // Random bytes gain nothing: 600 and the input back.
-    const std::string noise = Noise(65535, 1);
+    const std::string noise = NoiseText(65535, 1);
     CParamValue random, result;
     random.SetData(noise.data(), static_cast<int>(noise.size()));
     EXPECT_EQ(Send(COMPRESSIONCMD_COMPRESS, 1, &random, &result), 600u);
@@ -113,16 +96,16 @@ protected:
     {
         ASSERT_TRUE(tmp.Ok());
         work = tmp.Folder("work");
-        tmp.File("work/a.txt", Prose(300000));
-        tmp.File("work/deep/b.bin", Noise(1200000, 2));
+        tmp.File("work/a.txt", ProseText(300000));
+        tmp.File("work/deep/b.bin", NoiseText(1200000, 2));
         tmp.File("work/deep/empty.txt", "");
         tmp.Folder("work/nothing");
         ASSERT_EQ(kapseltest::BuildFolderContent(work.c_str(), content), 0);
     }
     void ExpectTree(const std::string& out)
     {
-        EXPECT_EQ(CTempFolder::ReadPath(out + "a.txt"), Prose(300000));
-        EXPECT_EQ(CTempFolder::ReadPath(out + "deep/b.bin"), Noise(1200000, 2));
+        EXPECT_EQ(CTempFolder::ReadPath(out + "a.txt"), ProseText(300000));
+        EXPECT_EQ(CTempFolder::ReadPath(out + "deep/b.bin"), NoiseText(1200000, 2));
         bool ok = false;
         EXPECT_EQ(CTempFolder::ReadPath(out + "deep/empty.txt", &ok), "");
         EXPECT_TRUE(ok);

@@ -4,6 +4,7 @@
 // the menu, and the exit command ends it after its question.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/win32.h"
@@ -12,34 +13,47 @@ namespace {
 
 const char kProgram[] = VX_BIN_DIR "/Trayhost.exe";
 
-// Presses OK on every box of the program's missing modules (the Safe and the
-// trace eraser are not part of this build) and the exit question.
-int PressBoxes(DWORD pid)
+// Calls visit(window, class, title) for each top-level window of process pid
+// until it answers false.
+typedef std::function<bool(HWND, const std::string&, const std::string&)> WindowVisitor;
+void ForEachWindowOf(DWORD pid, const WindowVisitor& visit)
 {
     struct Ctx {
         DWORD pid;
-        int pressed;
-    } ctx = {pid, 0};
+        const WindowVisitor* visit;
+    } ctx = {pid, &visit};
     struct Enum {
         static BOOL CALLBACK Proc(HWND w, LPARAM lp)
         {
             auto* c = reinterpret_cast<Ctx*>(lp);
             DWORD owner = 0;
             ::GetWindowThreadProcessId(w, &owner);
+            if (owner != c->pid)
+                return TRUE;
             char cls[64] = {0}, title[128] = {0};
             ::GetClassNameA(w, cls, sizeof cls);
             ::GetWindowTextA(w, title, sizeof title);
-            if (owner == c->pid && std::string(cls) == "#32770" && ::IsWindowVisible(w) &&
-                !::GetDlgItem(w, 17000)) {
-                ::PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                               reinterpret_cast<LPARAM>(::GetDlgItem(w, IDOK)));
-                ++c->pressed;
-            }
-            return TRUE;
+            return (*c->visit)(w, cls, title) ? TRUE : FALSE;
         }
     };
     ::EnumWindows(&Enum::Proc, reinterpret_cast<LPARAM>(&ctx));
-    return ctx.pressed;
+}
+
+// Presses OK on every box of the program's missing modules (the Safe and the
+// trace eraser are not part of this build) and the exit question; the
+// number pressed.
+int PressBoxes(DWORD pid)
+{
+    int pressed = 0;
+    ForEachWindowOf(pid, [&](HWND w, const std::string& cls, const std::string&) {
+        if (cls == "#32770" && ::IsWindowVisible(w) && !::GetDlgItem(w, 17000)) {
+            ::PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(w, IDOK)));
+            ++pressed;
+        }
+        return true;
+    });
+    return pressed;
 }
 
 // Presses boxes until none has come up for a second and a half: start-up
@@ -58,56 +72,26 @@ void WaitUntilQuiet(DWORD pid, DWORD maxMs)
 HWND FindServiceWindow(DWORD pid)
 {
     HWND found = nullptr;
-    struct Ctx {
-        DWORD pid;
-        HWND* out;
-    } ctx = {pid, &found};
-    struct Enum {
-        static BOOL CALLBACK Proc(HWND w, LPARAM lp)
-        {
-            auto* c = reinterpret_cast<Ctx*>(lp);
-            DWORD owner = 0;
-            ::GetWindowThreadProcessId(w, &owner);
-            char cls[64] = {0}, title[64] = {0};
-            ::GetClassNameA(w, cls, sizeof cls);
-            ::GetWindowTextA(w, title, sizeof title);
-            if (owner == c->pid && std::string(cls) == "#32770" && std::string(title) == "Verdanix" &&
-                ::GetDlgItem(w, 17000)) {
-                *c->out = w;
-                return FALSE;
-            }
-            return TRUE;
+    ForEachWindowOf(pid, [&](HWND w, const std::string& cls, const std::string& title) {
+        if (cls == "#32770" && title == "Verdanix" && ::GetDlgItem(w, 17000)) {
+            found = w;
+            return false;
         }
-    };
-    ::EnumWindows(&Enum::Proc, reinterpret_cast<LPARAM>(&ctx));
+        return true;
+    });
     return found;
 }
 
 // The program's top-level windows, for failure messages.
 std::string Describe(DWORD pid)
 {
-    struct Ctx {
-        DWORD pid;
-        std::string text;
-    } ctx = {pid, ""};
-    struct Enum {
-        static BOOL CALLBACK Proc(HWND w, LPARAM lp)
-        {
-            auto* c = reinterpret_cast<Ctx*>(lp);
-            DWORD owner = 0;
-            ::GetWindowThreadProcessId(w, &owner);
-            char cls[64] = {0}, title[128] = {0};
-            ::GetClassNameA(w, cls, sizeof cls);
-            ::GetWindowTextA(w, title, sizeof title);
-            if (owner == c->pid)
-                c->text += std::string("[") + cls + " '" + title + "' " +
-                           (::IsWindowVisible(w) ? "visible" : "hidden") +
-                           (::IsWindowEnabled(w) ? "" : " disabled") + "] ";
-            return TRUE;
-        }
-    };
-    ::EnumWindows(&Enum::Proc, reinterpret_cast<LPARAM>(&ctx));
-    return ctx.text;
+    std::string text;
+    ForEachWindowOf(pid, [&](HWND w, const std::string& cls, const std::string& title) {
+        text += "[" + cls + " '" + title + "' " + (::IsWindowVisible(w) ? "visible" : "hidden") +
+                (::IsWindowEnabled(w) ? "" : " disabled") + "] ";
+        return true;
+    });
+    return text;
 }
 
 bool HasPopupMenu()

@@ -1,0 +1,16 @@
+# Sourced: vx_start_xvfb FIRST LAST starts Xvfb on the first free display
+# number of the range when DISPLAY is empty, exports DISPLAY and sets
+# vx_xvfb_pid (empty when a display was there already).
+vx_start_xvfb() {
+  vx_xvfb_pid=
+  [ -n "${DISPLAY:-}" ] && return 0
+  local n
+  for n in $(seq "$1" "$2"); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    vx_xvfb_pid=$!
+    export DISPLAY=":$n"
+    break
+  done
+  sleep 1
+}
