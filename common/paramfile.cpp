@@ -153,10 +153,35 @@ uint32_t CParamFile::GetFileLength() const
     return n > 0 ? static_cast<uint32_t>(n) : 0;
 }
 
+void CParamFile::TakeInfo()
+{
+    // Taken once: every later pass over the entry (an enclosing list's
+    // measuring pass, a counting pass, the real write) writes the same
+    // record, even when reading the file has changed its access time since.
+    if (HasKey(PARAMFILE_INFO))
+        return;
+    const CTextBuf path = EntryPath();
+    CParamList info;
+    if (GetKind() == PARAMFILE_ISFILE) {
+        if (!FileExists(path))
+            return; // the transfer reports it
+        GetFileInfo(path, info);
+    } else if (GetKind() == PARAMFILE_ISFOLDER) {
+        GetFolderInfo(path, info);
+    } else {
+        return;
+    }
+    SetValue(PARAMFILE_INFO, info, 1);
+}
+
 uint32_t CParamFile::GetSerializedSize(CParamArchive& ar)
 {
     if (CheckBase(ar))
         return 0;
+    // The record is measured as it will be written: with the entry's
+    // information.
+    if (ar.IsWriting())
+        TakeInfo();
     CParamArchive measure;
     measure.Open(CParamArchive::modeWrite, nullptr);
     CParamList::Serialize(measure);
@@ -190,8 +215,14 @@ int CParamFile::Serialize(CParamArchive& ar)
             return ar.m_nError;
         if (GetType() != PARAM_LIST)
             return ar.SetError(PARAMAR_MALFORMED);
-    } else if (CParamList::Serialize(ar)) {
-        return ar.m_nError;
+    } else {
+        // The information goes into the record before it is written, so that
+        // it travels on the first write too and every pass over the entry
+        // writes the same number of bytes (an enclosing list is measured by
+        // one pass and written by the next).
+        TakeInfo();
+        if (CParamList::Serialize(ar))
+            return ar.m_nError;
     }
 
     const uint8_t kind = GetKind();
@@ -236,10 +267,6 @@ int CParamFile::WriteFileBytes(CParamArchive& ar)
     FILE* f = OpenFile(path, "rb");
     if (!f)
         return PARAMFILE_CANNOTOPEN;
-
-    CParamList info;
-    GetFileInfo(path, info);
-    SetValue(PARAMFILE_INFO, info, 1);
 
     const long length = ::GetFileLength(f);
     if (length < 0) {
@@ -312,12 +339,8 @@ int CParamFile::TransferFolder(CParamArchive& ar)
     if (!FolderExists(m_strBase))
         return PARAMFILE_NOFOLDERBASE;
     const CTextBuf path = EntryPath();
-    if (ar.IsWriting()) {
-        CParamList info;
-        GetFolderInfo(path, info);
-        SetValue(PARAMFILE_INFO, info, 1);
-        return 0;
-    }
+    if (ar.IsWriting())
+        return 0; // the information went out with the record
     if (!FolderExists(path)) {
         int rc = CreatePath(path);
         if (rc)

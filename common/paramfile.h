@@ -79,6 +79,9 @@ public:
     // archive counts it, plus 4 + GetFileLength() for a file entry; 0 when
     // CheckBase fails.
     uint32_t GetSerializedSize(CParamArchive& ar);
+    // Reads the file's or folder's information into key 300 when the entry
+    // has none yet (nothing for a missing file or another kind).
+    void TakeInfo();
 
 protected:
     // The full path in internal form, as the file calls take it.

@@ -330,11 +330,15 @@ TEST_F(ParamFileTest, EmptyFileIsItsRecordAndALengthOfZero)
     ASSERT_EQ(v.Serialize(ar), 0);
     const Bytes& out = ar.Bytes();
 
-    // The entry's list record as a plain list writes it, then u32 0.
+    // The entry's list record as a plain list writes it (the file's
+    // information under key 300 included, on this first write too), then
+    // u32 0.
     CParamList plain;
     plain.SetString(PARAMFILE_FOLDER, "");
     plain.SetString(PARAMFILE_NAME, "empty.bin");
     plain.SetByte(PARAMFILE_KIND, PARAMFILE_ISFILE);
+    ASSERT_TRUE(v.GetFile()->HasKey(PARAMFILE_INFO));
+    plain.SetValue(PARAMFILE_INFO, *v.GetFile()->FindItem(PARAMFILE_INFO));
     CMemParamArchive listOnly;
     listOnly.OpenWrite();
     ASSERT_EQ(plain.Serialize(listOnly), 0);
@@ -385,7 +389,7 @@ TEST_F(ParamFileTest, BytesPassInChunksOf100000)
         // The list record comes first (its name text is one transfer of
         // its own); the file's chunks close the record.
         EXPECT_EQ(Tail(w.chunks, c.chunks.size()), c.chunks) << c.size;
-        // The information was read after the record went out.
+        // The information went out with the record.
         EXPECT_TRUE(f.HasKey(PARAMFILE_INFO));
 
         ParamArchiveTarget tr = Target(dst);
@@ -410,11 +414,46 @@ TEST_F(ParamFileTest, MeasuringPassCountsWithoutReading)
     counter.Open(CParamArchive::modeWrite, &t);
     ASSERT_EQ(f.Serialize(counter), 0);
     EXPECT_EQ(counter.m_nByteCount, f.GetSerializedSize(counter));
-    EXPECT_FALSE(f.HasKey(PARAMFILE_INFO)); // nothing was read from the file
+    // The file's information is taken (its contents are not read), so that
+    // the count is the size of the real write.
+    EXPECT_TRUE(f.HasKey(PARAMFILE_INFO));
     CParamArchive listOnly;
     listOnly.Open(CParamArchive::modeWrite, nullptr);
     f.CParamList::Serialize(listOnly);
     EXPECT_EQ(counter.m_nByteCount, listOnly.m_nByteCount + 4 + 5000);
+}
+
+TEST_F(ParamFileTest, ListOfFreshEntriesHasExactLengths)
+{
+    // A list of entries written for the first time: its length field (taken
+    // by a measuring pass over the same entries) must be the number of bytes
+    // that follow it, and the reader must come out at the end.
+    const std::string src = Folder("src/"), dst = Folder("dst/");
+    Folder("src/sub/");
+    WriteFileBytes(src + "a.bin", Pattern(3000, 7));
+    WriteFileBytes(src + "sub/b.bin", Pattern(10, 8));
+    CParamList list;
+    list.AddFile(Entry("", "a.bin", PARAMFILE_ISFILE));
+    list.AddFile(Entry("sub/", "", PARAMFILE_ISFOLDER));
+    list.AddFile(Entry("sub/", "b.bin", PARAMFILE_ISFILE));
+    ParamArchiveTarget t = Target(src);
+    CMemParamArchive ar;
+    ar.OpenWrite(&t);
+    ASSERT_EQ(list.Serialize(ar), 0);
+    const Bytes& out = ar.Bytes();
+    uint32_t length;
+    std::memcpy(&length, out.data() + 4, 4);
+    EXPECT_EQ(length, out.size() - 8);
+
+    ParamArchiveTarget tr = Target(dst);
+    CMemParamArchive in;
+    in.OpenRead(out, &tr);
+    CParamList back;
+    ASSERT_EQ(back.Serialize(in), 0);
+    EXPECT_EQ(in.Position(), out.size());
+    Bytes got;
+    ASSERT_TRUE(ReadFileBytes(dst + "sub/b.bin", &got));
+    EXPECT_TRUE(got == Pattern(10, 8));
 }
 
 TEST_F(ParamFileTest, MissingSourceFileIs204)
