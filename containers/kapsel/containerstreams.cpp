@@ -40,6 +40,31 @@ void WipeAndFree(uint8_t*& p, uint32_t n)
 
 } // namespace
 
+namespace {
+
+// Serves left bytes into p from the current unit of a reading layer (the
+// bytes data[pos..length)), making the next unit current with next() each
+// time this one is used up. Non-zero when next() failed.
+template <class Ptr, class Next>
+int ServeUnits(uint8_t* p, uint32_t left, const Ptr& data, uint32_t& pos, const uint32_t& length,
+               Next next)
+{
+    while (left) {
+        if (pos == length && next())
+            return 1;
+        uint32_t take = length - pos;
+        if (take > left)
+            take = left;
+        std::memcpy(p, data + pos, take);
+        pos += take;
+        p += take;
+        left -= take;
+    }
+    return 0;
+}
+
+} // namespace
+
 // ---- the content's binary form --------------------------------------------
 
 void PrepareContentEntries(CParamValue& value, const char* baseFolder)
@@ -264,19 +289,8 @@ int CContainerCipherStream::Read(void* buf, int n)
 {
     if (!BeginRead(buf, n) || !EnsureBuffer())
         return m_nError;
-    uint8_t* p = static_cast<uint8_t*>(buf);
-    uint32_t left = static_cast<uint32_t>(n);
-    while (left) {
-        if (m_nReadPos == m_nRecordLength && ReadRecord())
-            return m_nError;
-        uint32_t take = m_nRecordLength - m_nReadPos;
-        if (take > left)
-            take = left;
-        std::memcpy(p, m_pBuffer + m_nReadPos, take);
-        m_nReadPos += take;
-        p += take;
-        left -= take;
-    }
+    ServeUnits(static_cast<uint8_t*>(buf), static_cast<uint32_t>(n), m_pBuffer, m_nReadPos,
+               m_nRecordLength, [this] { return ReadRecord(); });
     return m_nError;
 }
 
@@ -438,19 +452,8 @@ int CContainerBlockStream::Read(void* buf, int n)
 {
     if (!BeginRead(buf, n))
         return m_nError;
-    uint8_t* p = static_cast<uint8_t*>(buf);
-    uint32_t left = static_cast<uint32_t>(n);
-    while (left) {
-        if (m_nReadPos == m_nBlockLength && ReadBlock())
-            return m_nError;
-        uint32_t take = m_nBlockLength - m_nReadPos;
-        if (take > left)
-            take = left;
-        std::memcpy(p, m_pRead + m_nReadPos, take);
-        m_nReadPos += take;
-        p += take;
-        left -= take;
-    }
+    ServeUnits(static_cast<uint8_t*>(buf), static_cast<uint32_t>(n), m_pRead, m_nReadPos,
+               m_nBlockLength, [this] { return ReadBlock(); });
     return m_nError;
 }
 
