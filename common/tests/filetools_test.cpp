@@ -18,6 +18,8 @@
 
 #include "platform/os.h"
 
+#include "testing/scratchfolder.h"
+
 #ifdef _WIN32
 #include "platform/win32.h"
 #else
@@ -39,26 +41,12 @@ class FileToolsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::random_device rd;
-        fs::path base = fs::temp_directory_path();
-        for (int i = 0; i < 100 && m_dir.empty(); ++i) {
-            fs::path p = base / ("vx_ft_" + std::to_string(rd()));
-            if (fs::create_directory(p))
-                m_dir = p;
-        }
-        ASSERT_FALSE(m_dir.empty());
-        m_root = m_dir.string();
-        std::replace(m_root.begin(), m_root.end(), '\\', '/');
-        if (m_root.back() != '/')
-            m_root += '/';
+        ASSERT_TRUE(MakeScratchFolder("vx_ft", &m_dir, &m_root));
     }
 
     void TearDown() override
     {
-        std::error_code ec;
-        for (auto& e : fs::recursive_directory_iterator(m_dir, ec))
-            fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
-        fs::remove_all(m_dir, ec);
+        RemoveScratchFolder(m_dir);
     }
 
     // Internal-form path under the folder.

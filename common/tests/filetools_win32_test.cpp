@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/os.h"
+#include "testing/scratchfolder.h"
 
 namespace fs = std::filesystem;
 
@@ -34,26 +35,12 @@ class FileToolsWin32Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::random_device rd;
-        fs::path base = fs::temp_directory_path();
-        for (int i = 0; i < 100 && m_dir.empty(); ++i) {
-            fs::path p = base / ("vx_ftw_" + std::to_string(rd()));
-            if (fs::create_directory(p))
-                m_dir = p;
-        }
-        ASSERT_FALSE(m_dir.empty());
-        m_root = m_dir.string();
-        std::replace(m_root.begin(), m_root.end(), '\\', '/');
-        if (m_root.back() != '/')
-            m_root += '/';
+        ASSERT_TRUE(MakeScratchFolder("vx_ftw", &m_dir, &m_root));
     }
 
     void TearDown() override
     {
-        std::error_code ec;
-        for (auto& e : fs::recursive_directory_iterator(m_dir, ec))
-            ::SetFileAttributesA(e.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
-        fs::remove_all(m_dir, ec);
+        RemoveScratchFolder(m_dir);
     }
 
     CTextBuf P(const std::string& rel) const { return CTextBuf((m_root + rel).c_str()); }

@@ -30,6 +30,8 @@
 
 namespace fs = std::filesystem;
 
+#include "testing/scratchfolder.h"
+
 namespace {
 
 std::string Str(const CTextBuf& t)
@@ -41,26 +43,12 @@ class ModuleToolsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::random_device rd;
-        fs::path base = fs::temp_directory_path();
-        for (int i = 0; i < 100 && m_dir.empty(); ++i) {
-            fs::path p = base / ("vx_mt_" + std::to_string(rd()));
-            if (fs::create_directory(p))
-                m_dir = p;
-        }
-        ASSERT_FALSE(m_dir.empty());
-        m_root = m_dir.string();
-        std::replace(m_root.begin(), m_root.end(), '\\', '/');
-        if (m_root.back() != '/')
-            m_root += '/';
+        ASSERT_TRUE(MakeScratchFolder("vx_mt", &m_dir, &m_root));
     }
 
     void TearDown() override
     {
-        std::error_code ec;
-        for (auto& e : fs::recursive_directory_iterator(m_dir, ec))
-            fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
-        fs::remove_all(m_dir, ec);
+        RemoveScratchFolder(m_dir);
     }
 
     CTextBuf P(const std::string& rel) const { return CTextBuf((m_root + rel).c_str()); }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/os.h"
+#include "testing/scratchfolder.h"
 
 namespace fs = std::filesystem;
 
@@ -80,24 +81,12 @@ class ModuleToolsWin32Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::random_device rd;
-        fs::path base = fs::temp_directory_path();
-        for (int i = 0; i < 100 && m_dir.empty(); ++i) {
-            fs::path p = base / ("vx_mtw_" + std::to_string(rd()));
-            if (fs::create_directory(p))
-                m_dir = p;
-        }
-        ASSERT_FALSE(m_dir.empty());
-        m_root = m_dir.string();
-        std::replace(m_root.begin(), m_root.end(), '\\', '/');
-        if (m_root.back() != '/')
-            m_root += '/';
+        ASSERT_TRUE(MakeScratchFolder("vx_mtw", &m_dir, &m_root));
         g_geometry = {TRUE, 8, 512, 1000, 2000};
     }
     void TearDown() override
     {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
+        RemoveScratchFolder(m_dir);
     }
 
     CTextBuf P(const std::string& rel) const { return CTextBuf((m_root + rel).c_str()); }

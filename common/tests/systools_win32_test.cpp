@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/filetools.h"
+#include "testing/scratchfolder.h"
 
 namespace fs = std::filesystem;
 
@@ -64,19 +65,12 @@ class SysToolsWin32Files : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::random_device rd;
-        fs::path base = fs::temp_directory_path();
-        for (int i = 0; i < 100 && m_dir.empty(); ++i) {
-            fs::path p = base / ("vx_stw_" + std::to_string(rd()));
-            if (fs::create_directory(p))
-                m_dir = p;
-        }
-        ASSERT_FALSE(m_dir.empty());
+        std::string root;
+        ASSERT_TRUE(MakeScratchFolder("vx_stw", &m_dir, &root));
     }
     void TearDown() override
     {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
+        RemoveScratchFolder(m_dir);
     }
     std::string N(const std::string& name) const { return (m_dir / name).string(); }
 

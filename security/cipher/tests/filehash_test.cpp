@@ -17,6 +17,8 @@
 #include "common/progress.h"
 #include "security/cipher/tests/testhex.h"
 
+#include "testing/scratchfolder.h"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -60,24 +62,12 @@ class FileHashTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::random_device rd;
-        fs::path base = fs::temp_directory_path();
-        for (int i = 0; i < 100 && m_dir.empty(); ++i) {
-            fs::path p = base / ("vx_fh_" + std::to_string(rd()));
-            if (fs::create_directory(p))
-                m_dir = p;
-        }
-        ASSERT_FALSE(m_dir.empty());
-        m_root = m_dir.string();
-        std::replace(m_root.begin(), m_root.end(), '\\', '/');
-        if (m_root.back() != '/')
-            m_root += '/';
+        ASSERT_TRUE(MakeScratchFolder("vx_fh", &m_dir, &m_root));
     }
 
     void TearDown() override
     {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
+        RemoveScratchFolder(m_dir);
     }
 
     CTextBuf P(const std::string& rel) const { return CTextBuf((m_root + rel).c_str()); }

@@ -14,6 +14,7 @@
 #include "security/cipher/sha1.h"
 #include "security/cipher/tests/moduletest.h"
 #include "security/cipher/tests/testhex.h"
+#include "testing/scratchfolder.h"
 
 namespace fs = std::filesystem;
 
@@ -35,22 +36,11 @@ protected:
     void SetUp() override
     {
         CipherModuleTest<CHashClient>::SetUp();
-        std::random_device rd;
-        for (int i = 0; i < 100 && m_dir.empty(); ++i) {
-            fs::path p = fs::temp_directory_path() / ("vx_ho_" + std::to_string(rd()));
-            if (fs::create_directory(p))
-                m_dir = p;
-        }
-        ASSERT_FALSE(m_dir.empty());
-        m_root = m_dir.string();
-        std::replace(m_root.begin(), m_root.end(), '\\', '/');
-        if (m_root.back() != '/')
-            m_root += '/';
+        ASSERT_TRUE(MakeScratchFolder("vx_ho", &m_dir, &m_root));
     }
     void TearDown() override
     {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
+        RemoveScratchFolder(m_dir);
         CipherModuleTest<CHashClient>::TearDown();
     }
 

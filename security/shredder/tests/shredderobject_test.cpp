@@ -16,6 +16,7 @@
 
 #include "common/clients.h"
 #include "security/shredder/shredderobject.h"
+#include "testing/scratchfolder.h"
 
 namespace fs = std::filesystem;
 
@@ -50,18 +51,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        std::random_device rd;
-        fs::path base = fs::temp_directory_path();
-        for (int i = 0; i < 100 && m_dir.empty(); ++i) {
-            fs::path p = base / ("vx_shro_" + std::to_string(rd()));
-            if (fs::create_directory(p))
-                m_dir = p;
-        }
-        ASSERT_FALSE(m_dir.empty());
-        m_root = m_dir.string();
-        std::replace(m_root.begin(), m_root.end(), '\\', '/');
-        if (m_root.back() != '/')
-            m_root += '/';
+        ASSERT_TRUE(MakeScratchFolder("vx_shro", &m_dir, &m_root));
         std::memset(&m_block, 0, sizeof m_block);
         m_block.m_pszCaption = "shredder test";
         CParamList init;
@@ -72,8 +62,7 @@ protected:
     {
         CParamList none;
         Call(APICMD_EXIT, &none);
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
+        RemoveScratchFolder(m_dir);
         CoUninitialize();
     }
 

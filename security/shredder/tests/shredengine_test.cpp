@@ -43,6 +43,8 @@
 
 namespace fs = std::filesystem;
 
+#include "testing/scratchfolder.h"
+
 namespace {
 
 struct CallSwap {
@@ -267,18 +269,7 @@ class ShredEngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::random_device rd;
-        fs::path base = fs::temp_directory_path();
-        for (int i = 0; i < 100 && m_dir.empty(); ++i) {
-            fs::path p = base / ("vx_shred_" + std::to_string(rd()));
-            if (fs::create_directory(p))
-                m_dir = p;
-        }
-        ASSERT_FALSE(m_dir.empty());
-        m_root = m_dir.string();
-        std::replace(m_root.begin(), m_root.end(), '\\', '/');
-        if (m_root.back() != '/')
-            m_root += '/';
+        ASSERT_TRUE(MakeScratchFolder("vx_shred", &m_dir, &m_root));
         MakeDir("w");  // the witnesses' folder
         MakeDir("in"); // what the tests shred
         g_watch = Watch();
@@ -292,10 +283,7 @@ protected:
         for (CallSwap* s : m_swaps)
             delete s;
         m_swaps.clear();
-        std::error_code ec;
-        for (auto& e : fs::recursive_directory_iterator(m_dir, ec))
-            fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
-        fs::remove_all(m_dir, ec);
+        RemoveScratchFolder(m_dir);
     }
 
     CTextBuf P(const std::string& rel) const { return CTextBuf((m_root + rel).c_str()); }
