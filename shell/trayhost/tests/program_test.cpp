@@ -126,7 +126,7 @@ template <class F> bool WaitFor(DWORD pid, DWORD ms, F cond)
     return cond();
 }
 
-TEST(TrayhostProgram, StartsOnceShowsItselfOnASecondStartAndExits)
+TEST(TrayhostProgram, StartsHiddenOutlivesASecondStartAndExitsOnRequest)
 {
     // No leftover working folders from other tests: each would ask.
     ::RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Korvel\\Verdanix\\3\\WorkingDirectories");
