@@ -27,7 +27,9 @@ int CMatrixEmbedStream::Open(int mode, const char* path, uint32_t skip, int samp
     m_error = 0;
     if ((mode != modeHide && mode != modeExtract) || (sampleBits != 8 && sampleBits != 16) || !path)
         return CARRIER_BADPARAM;
-    if (OsOpenStream(path, "r+b", &m_file) != OS_OK)
+    // Extracting only reads: a carrier without write access still gives its
+    // data back.
+    if (OsOpenStream(path, mode == modeHide ? "r+b" : "rb", &m_file) != OS_OK)
         return CARRIER_IOERROR;
     if (skip > 0x7FFFFFFFu || std::fseek(m_file, static_cast<long>(skip), SEEK_SET) != 0) {
         std::fclose(m_file);

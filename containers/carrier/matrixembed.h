@@ -45,7 +45,7 @@ public:
     CMatrixEmbedStream(const CMatrixEmbedStream&) = delete;
     CMatrixEmbedStream& operator=(const CMatrixEmbedStream&) = delete;
 
-    // Opens the file "r+b" (also for extracting) and positions it at skip;
+    // Opens the file ("r+b" to hide, "rb" to extract) and positions it at skip;
     // sampleBits 8 (one byte per sample) or 16 (two, the first carries the
     // bit). k 1, buffer 1 byte. 0, CARRIER_IOERROR, or CARRIER_BADPARAM for
     // a bad mode or sample size. An open stream is closed first (without

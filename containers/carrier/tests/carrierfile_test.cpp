@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -497,6 +498,47 @@ TEST_F(CarrierFileTest, TruncatedCarrierGivesAnError)
 
 // Formats, modes and parameters refused at the open, with the carrier left
 // as it was.
+// The file system's open, as for a file without write access: only reading
+// opens are let through (the tests may run with rights that would ignore a
+// read-only attribute).
+FILE* ReadOnlyOpen(const char* path, const char* mode)
+{
+    if (std::strchr(mode, '+') || std::strchr(mode, 'w') || std::strchr(mode, 'a')) {
+        errno = EACCES;
+        return nullptr;
+    }
+    return std::fopen(path, mode);
+}
+
+TEST_F(CarrierFileTest, AReadOnlyCarrierCanBeRead)
+{
+    // Reading what a carrier hides needs no write access: a carrier saved
+    // read-only (a mail attachment, a disc) gives its data back, and hiding
+    // in it is refused.
+    const FormatCase& f = HidingFormats()[2];
+    const std::string path = Write(f.name, MakeCarrier(f, 65536));
+    const std::string data = Noise(40, 9);
+    ASSERT_EQ(Hide(path, f.format, data, true), 0);
+    const std::string hidden = m_dir.Read(f.name);
+    ASSERT_EQ(OsSetSystemCall("fopen", reinterpret_cast<OsSystemCall>(&ReadOnlyOpen)), OS_OK);
+    CCarrierFile file;
+    CParamList h = HeaderList(0, true, "");
+    const int rc = file.Open(CParamArchive::modeRead, path.c_str(), f.format, kPassword, &h, nullptr);
+    char buf[40] = {0};
+    const int read = rc == 0 ? file.Read(buf, 40) : -1;
+    file.Close();
+    CCarrierFile writer;
+    CParamList w = HeaderList(10, true);
+    const int hide = writer.Open(CParamArchive::modeWrite, path.c_str(), f.format, kPassword, &w, nullptr);
+    writer.Close();
+    OsSetSystemCall("fopen", nullptr);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(read, 0);
+    EXPECT_EQ(std::string(buf, 40), data);
+    EXPECT_EQ(hide, CARRIER_IOERROR);
+    EXPECT_TRUE(m_dir.Read(f.name) == hidden);
+}
+
 TEST_F(CarrierFileTest, RefusedOpens)
 {
     const std::string picture16 = Write("p16.bmp", MakeBmp(16, 262208 + 100000));
