@@ -50,7 +50,9 @@ int CParamFileArchive::Finish()
     int code = m_nError;
     if (m_pStream) {
         const bool writing = m_nMode == modeWrite;
-        const bool flushed = !writing || std::fflush(m_pStream) == 0;
+        // Written through to the disk before the caller replaces anything
+        // with this file.
+        const bool flushed = !writing || OsSyncStream(m_pStream) == OS_OK;
         const bool errored = writing && std::ferror(m_pStream) != 0;
         const bool closed = std::fclose(m_pStream) == 0;
         m_pStream = nullptr;

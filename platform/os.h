@@ -184,6 +184,11 @@ int OsGetDiskSpace(const char* root, OsDiskSpace* space);
 // failure *stream is NULL and the result is the mapped error.
 int OsOpenStream(const char* path, const char* mode, FILE** stream);
 
+// Writes the stream's buffers to the system and asks the system to put the
+// file's data on the disk (fsync, FlushFileBuffers). OS_OK, or the mapped
+// error of the step that failed.
+int OsSyncStream(FILE* stream);
+
 // Drive type (OS_DRIVE_) of the root path ("C:/"). POSIX has no drives: a
 // path that names a folder is OS_DRIVE_FIXED, anything else
 // OS_DRIVE_NO_ROOT_DIR.

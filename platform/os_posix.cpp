@@ -47,6 +47,7 @@ OsCallEntry g_calls[] = {
     OS_ENTRY(rename),    // 14
     OS_ENTRY(statvfs),   // 15
     OS_ENTRY(fopen),     // 16
+    OS_ENTRY(fsync),     // 17
 };
 
 #undef OS_ENTRY
@@ -70,6 +71,7 @@ OsCallEntry g_calls[] = {
 #define osRename OS_CALL(14, int (*)(const char*, const char*))
 #define osStatvfs OS_CALL(15, int (*)(const char*, struct statvfs*))
 #define osFopen OS_CALL(16, FILE* (*)(const char*, const char*))
+#define osFsync OS_CALL(17, int (*)(int))
 
 const int kCallCount = static_cast<int>(sizeof(g_calls) / sizeof(g_calls[0]));
 
@@ -407,6 +409,15 @@ int OsOpenStream(const char* path, const char* mode, FILE** stream)
     *stream = osFopen(path, mode);
     if (!*stream)
         return OS_FAIL("fopen", path);
+    return OS_OK;
+}
+
+int OsSyncStream(FILE* stream)
+{
+    if (std::fflush(stream) != 0)
+        return OS_FAIL("fflush", "");
+    if (osFsync(fileno(stream)) != 0)
+        return OS_FAIL("fsync", "");
     return OS_OK;
 }
 

@@ -3,6 +3,9 @@
 #include "platform/win32.h"
 
 #include "platform/os.h"
+
+#include <io.h>
+
 #include "platform/os_common.h"
 
 #include <cstdlib>
@@ -33,6 +36,7 @@ OsCallEntry g_calls[] = {
     OS_ENTRY(MoveFileA),           // 13
     OS_ENTRY(GetDiskFreeSpaceA),   // 14
     OS_ENTRY(fopen),               // 15
+    OS_ENTRY(FlushFileBuffers),    // 16
 };
 
 #undef OS_ENTRY
@@ -58,6 +62,7 @@ OsCallEntry g_calls[] = {
 #define osMoveFileA OS_CALL(13, BOOL(WINAPI*)(LPCSTR, LPCSTR))
 #define osGetDiskFreeSpaceA OS_CALL(14, BOOL(WINAPI*)(LPCSTR, LPDWORD, LPDWORD, LPDWORD, LPDWORD))
 #define osFopen OS_CALL(15, FILE* (*)(const char*, const char*))
+#define osFlushFileBuffers OS_CALL(16, BOOL(WINAPI*)(HANDLE))
 
 const int kCallCount = static_cast<int>(sizeof(g_calls) / sizeof(g_calls[0]));
 
@@ -353,6 +358,18 @@ int OsOpenStream(const char* path, const char* mode, FILE** stream)
     if (!*stream) {
         DWORD raw = ::GetLastError();
         return RecordFailure(raw ? MapError(raw) : OS_ERR_INVALID, raw, "fopen", path, __LINE__);
+    }
+    return OS_OK;
+}
+
+int OsSyncStream(FILE* stream)
+{
+    if (std::fflush(stream) != 0)
+        return RecordFailure(OS_ERR_IO, 0, "fflush", "", __LINE__);
+    HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    if (file == INVALID_HANDLE_VALUE || !osFlushFileBuffers(file)) {
+        DWORD raw = ::GetLastError();
+        return RecordFailure(raw ? MapError(raw) : OS_ERR_IO, raw, "FlushFileBuffers", "", __LINE__);
     }
     return OS_OK;
 }

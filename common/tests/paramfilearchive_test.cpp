@@ -4,6 +4,7 @@
 // reports a failed flush.
 #include "common/paramfilearchive.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -12,7 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "common/paramvalue.h"
+#include "platform/os.h"
 #include "testing/tempfolder.h"
+
+#if defined(_WIN32)
+#include "platform/win32.h"
+#endif
 
 namespace {
 
@@ -182,5 +188,41 @@ TEST(ParamFileArchive, FinishReportsAFailedFlush)
     EXPECT_EQ(ar.GetMode(), CParamArchive::modeClosed);
 }
 #endif
+
+// The system refuses to put the file's data on the disk.
+#if defined(_WIN32)
+BOOL WINAPI RefusedSync(HANDLE)
+{
+    ::SetLastError(ERROR_WRITE_FAULT);
+    return FALSE;
+}
+const char kSyncCall[] = "FlushFileBuffers";
+#else
+int RefusedSync(int)
+{
+    errno = EIO;
+    return -1;
+}
+const char kSyncCall[] = "fsync";
+#endif
+
+TEST(ParamFileArchive, FinishReportsADataSyncTheSystemRefuses)
+{
+    CTempFolder dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string path = dir / "synced.bin";
+    CParamFileArchive ar;
+    ASSERT_EQ(ar.Open(CParamArchive::modeWrite, path.c_str(), nullptr), 0);
+    EXPECT_EQ(ar.Write("abc", 3), 0);
+    EXPECT_EQ(ar.Finish(), 0) << "written and synced";
+
+    ASSERT_EQ(ar.Open(CParamArchive::modeWrite, path.c_str(), nullptr), 0);
+    EXPECT_EQ(ar.Write("abc", 3), 0);
+    ASSERT_EQ(OsSetSystemCall(kSyncCall, reinterpret_cast<OsSystemCall>(&RefusedSync)), OS_OK);
+    const int rc = ar.Finish();
+    OsSetSystemCall(kSyncCall, nullptr);
+    EXPECT_EQ(rc, FILEARCHIVE_SHORTWRITE);
+    EXPECT_EQ(ar.GetMode(), CParamArchive::modeClosed);
+}
 
 } // namespace
