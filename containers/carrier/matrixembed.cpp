@@ -217,6 +217,10 @@ int CMatrixEmbedStream::Close(bool embedPending)
     if (m_mode == modeHide && embedPending && m_error == 0 && m_fill > 0)
         EmbedBuffer(m_fill);
     if (m_file) {
+        // The hidden data are on the disk before the copy can replace the
+        // carrier.
+        if (m_mode == modeHide && embedPending && m_error == 0 && OsSyncStream(m_file) != OS_OK)
+            Fail(CARRIER_IOERROR);
         if (std::fclose(m_file) != 0 && m_mode == modeHide)
             Fail(CARRIER_IOERROR);
         m_file = nullptr;
