@@ -14,11 +14,9 @@
 
 #include "common/paramvalue.h"
 #include "platform/os.h"
+#include "testing/syncrefusal.h"
 #include "testing/tempfolder.h"
 
-#if defined(_WIN32)
-#include "platform/win32.h"
-#endif
 
 namespace {
 
@@ -189,23 +187,6 @@ TEST(ParamFileArchive, FinishReportsAFailedFlush)
 }
 #endif
 
-// The system refuses to put the file's data on the disk.
-#if defined(_WIN32)
-BOOL WINAPI RefusedSync(HANDLE)
-{
-    ::SetLastError(ERROR_WRITE_FAULT);
-    return FALSE;
-}
-const char kSyncCall[] = "FlushFileBuffers";
-#else
-int RefusedSync(int)
-{
-    errno = EIO;
-    return -1;
-}
-const char kSyncCall[] = "fsync";
-#endif
-
 TEST(ParamFileArchive, FinishReportsADataSyncTheSystemRefuses)
 {
     CTempFolder dir;
@@ -218,10 +199,11 @@ TEST(ParamFileArchive, FinishReportsADataSyncTheSystemRefuses)
 
     ASSERT_EQ(ar.Open(CParamArchive::modeWrite, path.c_str(), nullptr), 0);
     EXPECT_EQ(ar.Write("abc", 3), 0);
-    ASSERT_EQ(OsSetSystemCall(kSyncCall, reinterpret_cast<OsSystemCall>(&RefusedSync)), OS_OK);
-    const int rc = ar.Finish();
-    OsSetSystemCall(kSyncCall, nullptr);
-    EXPECT_EQ(rc, FILEARCHIVE_SHORTWRITE);
+    {
+        CSyncRefusal refusal;
+        ASSERT_TRUE(refusal.Ok());
+        EXPECT_EQ(ar.Finish(), FILEARCHIVE_SHORTWRITE);
+    }
     EXPECT_EQ(ar.GetMode(), CParamArchive::modeClosed);
 }
 

@@ -16,10 +16,8 @@
 #include "containers/carrier/tests/carriertestkit.h"
 #include "platform/os.h"
 
-#if defined(_WIN32)
-#include "platform/win32.h"
-#endif
 #include "security/cipher/cipherengine.h"
+#include "testing/syncrefusal.h"
 #include "testing/tempfolder.h"
 
 using namespace carriertest;
@@ -543,32 +541,16 @@ TEST_F(CarrierFileTest, AReadOnlyCarrierCanBeRead)
     EXPECT_TRUE(m_dir.Read(f.name) == hidden);
 }
 
-// The system refuses to put a file's data on the disk.
-#if defined(_WIN32)
-BOOL WINAPI RefusedSync(HANDLE)
-{
-    ::SetLastError(ERROR_WRITE_FAULT);
-    return FALSE;
-}
-const char kSyncCall[] = "FlushFileBuffers";
-#else
-int RefusedSync(int)
-{
-    errno = EIO;
-    return -1;
-}
-const char kSyncCall[] = "fsync";
-#endif
-
 TEST_F(CarrierFileTest, AHideThatCannotReachTheDiskKeepsTheCarrier)
 {
     const FormatCase& f = HidingFormats()[0];
     const std::string before = MakeCarrier(f, 65536);
     const std::string path = Write(f.name, before);
-    ASSERT_EQ(OsSetSystemCall(kSyncCall, reinterpret_cast<OsSystemCall>(&RefusedSync)), OS_OK);
-    const int rc = Hide(path, f.format, Noise(30, 3), true);
-    OsSetSystemCall(kSyncCall, nullptr);
-    EXPECT_NE(rc, 0);
+    {
+        CSyncRefusal refusal;
+        ASSERT_TRUE(refusal.Ok());
+        EXPECT_NE(Hide(path, f.format, Noise(30, 3), true), 0);
+    }
     EXPECT_TRUE(m_dir.Read(f.name) == before);
     ExpectOnly({f.name});
 }
