@@ -6,11 +6,9 @@
 #include "common/paramfile.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "common/paramvalue.h"
 #include "platform/os.h"
 #include "testing/memparamarchive.h"
+#include "testing/tempfolder.h"
 
 namespace {
 
@@ -97,44 +96,11 @@ std::vector<std::string> Listing(const std::string& root)
     return out;
 }
 
-// Clears the attributes of everything under root, so that a read-only file
-// can be deleted on Windows.
-int ClearEntry(const char* root, const char* rel, const char* name, int kind, int, int)
-{
-    CTextBuf path(root);
-    path += rel;
-    path += name;
-    CParamList none;
-    if (kind == WALK_KIND_FILE)
-        SetFileInfo(path, none);
-    else
-        SetFolderInfo(path, none);
-    return 0;
-}
-
 // A fresh folder of its own under the system's temporary folder, removed
 // with everything in it afterwards.
 class ParamFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* tmp = std::getenv("TMPDIR");
-#if defined(_WIN32)
-        tmp = std::getenv("TEMP");
-#endif
-        std::string root = Text(EnsureTrailingSlash(CTextBuf(tmp && *tmp ? tmp : "/tmp")));
-        static unsigned counter = 0;
-        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        m_root = root + "vxparamfile_" + std::to_string(static_cast<unsigned long long>(now)) + "_" +
-                 std::to_string(++counter) + "/";
-        ASSERT_EQ(CreatePath(CTextBuf(m_root.c_str())), 0) << m_root;
-    }
-    void TearDown() override
-    {
-        CTextBuf root(m_root.c_str());
-        WalkFolder(root, CTextBuf(""), ClearEntry, 0, 0, WALK_SPECIALFOLDERS);
-        EXPECT_EQ(DeleteFolderTree(root), 0) << m_root;
-    }
+    void SetUp() override { ASSERT_TRUE(m_dir.Ok()) << m_root; }
 
     // A folder under the test's own, created.
     std::string Folder(const std::string& rel)
@@ -144,7 +110,8 @@ protected:
         return path;
     }
 
-    std::string m_root;
+    CTempFolder m_dir{"vxparamfile"};
+    const std::string m_root = m_dir.Path();
 };
 
 // ---- archives and records -------------------------------------------------
