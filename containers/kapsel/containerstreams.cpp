@@ -523,7 +523,7 @@ const char kContainerIdent[] = "Verdanix Encrypted File";
 const char kContainerIdentOld[] = "VerdanixEncryptedFile";
 
 CContainerFile::CContainerFile(ContainerServices& services)
-    : m_data(services), m_services(services)
+    : CContainerChainEnd(services), m_services(services)
 {
 }
 
@@ -594,13 +594,7 @@ int CContainerFile::Open(int mode, const char* path, const char* password, CPara
             rc = m_data.Open(&m_file, password, iv, ivLength, algorithm, storedMethod);
         }
     }
-    if (rc == 0)
-        rc = m_progress.Open(&m_data);
-    if (rc) {
-        Finish();
-        return rc;
-    }
-    return 0;
+    return AttachProgress(rc);
 }
 
 int CContainerFile::RestartProgress()
@@ -612,28 +606,42 @@ int CContainerFile::RestartProgress()
     return rc;
 }
 
-int CContainerFile::Finish()
+int CContainerFile::CloseFarEnd()
+{
+    if (m_nMode == modeWrite)
+        return m_file.Finish();
+    m_file.Close();
+    return 0;
+}
+
+CContainerChainEnd::CContainerChainEnd(ContainerServices& services) : m_data(services) {}
+
+int CContainerChainEnd::Finish()
 {
     int code = m_nError;
-    const bool writing = m_nMode == modeWrite;
     if (m_progress.GetMode() != modeClosed)
         m_progress.Close();
     const int data = m_data.Flush();
     m_data.Close();
-    int file = 0;
-    if (writing)
-        file = m_file.Finish();
-    else
-        m_file.Close();
+    const int farEnd = CloseFarEnd();
     if (code == 0)
         code = data;
     if (code == 0)
-        code = file;
+        code = farEnd;
     CParamArchive::Reset();
     return code;
 }
 
-void CContainerFile::Reset() { Finish(); }
+void CContainerChainEnd::Reset() { Finish(); }
+
+int CContainerChainEnd::AttachProgress(int rc)
+{
+    if (rc == 0)
+        rc = m_progress.Open(&m_data);
+    if (rc)
+        Finish();
+    return rc;
+}
 
 int CContainerChainEnd::Read(void* buf, int n)
 {
@@ -660,7 +668,7 @@ int CContainerChainEnd::Write(const void* buf, int n)
 // ---- CCarrierContainer ----------------------------------------------------
 
 CCarrierContainer::CCarrierContainer(ContainerServices& services)
-    : m_data(services), m_services(services), m_bCarrierOpen(false)
+    : CContainerChainEnd(services), m_services(services), m_bCarrierOpen(false)
 {
 }
 
@@ -704,33 +712,15 @@ int CCarrierContainer::Open(int mode, const char* path, uint32_t format, const c
     }
     if (rc == 0)
         rc = m_data.Open(&m_carrier->Archive(), password, iv, kIvLength, 0, COMPRESSION_ZLIB);
-    if (rc == 0)
-        rc = m_progress.Open(&m_data);
-    if (rc) {
-        Finish();
-        return rc;
-    }
-    return 0;
+    return AttachProgress(rc);
 }
 
-int CCarrierContainer::Finish()
+int CCarrierContainer::CloseFarEnd()
 {
-    int code = m_nError;
-    if (m_progress.GetMode() != modeClosed)
-        m_progress.Close();
-    const int data = m_data.Flush();
-    m_data.Close();
-    int carrier = 0;
+    int code = 0;
     if (m_carrier && m_bCarrierOpen)
-        carrier = m_carrier->Close();
+        code = m_carrier->Close();
     m_bCarrierOpen = false;
     m_carrier.reset();
-    if (code == 0)
-        code = data;
-    if (code == 0)
-        code = carrier;
-    CParamArchive::Reset();
     return code;
 }
-
-void CCarrierContainer::Reset() { Finish(); }

@@ -135,18 +135,34 @@ public:
     CContainerBlockStream m_block;
 };
 
-// A container file: the file archive, the header list, the data stream and
-// the progress archive. Reads and writes go to the progress archive.
-// The near end of a container's chain: its transfers enter the progress
-// archive, on top of the data stream.
+// The near end of a container's chain: the data stream on the far end (a
+// file or a carrier) and the progress archive on top; transfers enter the
+// progress archive.
 class CContainerChainEnd : public CParamArchive {
 public:
+    explicit CContainerChainEnd(ContainerServices& services);
+
     int Read(void* buf, int n) override;
     int Write(const void* buf, int n) override;
+    // Closes the chain top down: progress archive, data stream (writing: the
+    // pending block and record go out), far end; returns the first error of
+    // any part.
+    int Finish();
+    void Reset() override;
 
     CParamProgressArchive m_progress;
+    CContainerDataStream m_data;
+
+protected:
+    // The far end's own close and its code.
+    virtual int CloseFarEnd() = 0;
+    // The last step of an open: attaches the progress archive to the data
+    // stream when rc is 0; on any error closes the chain. Returns the code.
+    int AttachProgress(int rc);
 };
 
+// A container file: the file archive with the header list in front of the
+// data stream.
 class CContainerFile : public CContainerChainEnd {
 public:
     explicit CContainerFile(ContainerServices& services);
@@ -162,14 +178,12 @@ public:
     // Reattaches the progress archive (so that it copies the progress record
     // again, for example with a total set after the header was read).
     int RestartProgress();
-    // Closes the chain top down. Writing: the pending block and record go
-    // out and the file is flushed and closed; returns the first error of any
-    // part (a failed flush or close: 205).
-    int Finish();
-    void Reset() override;
 
     CParamFileArchive m_file;
-    CContainerDataStream m_data;
+
+protected:
+    // Writing: the file is flushed, synced and closed (a failure: 205).
+    int CloseFarEnd() override;
 
 private:
     ContainerServices& m_services;
@@ -188,11 +202,11 @@ public:
     // carrier's codes and the layers' codes.
     int Open(int mode, const char* path, uint32_t format, const char* password,
              CParamList* header, ParamArchiveTarget* target);
-    int Finish();
-    void Reset() override;
 
     std::unique_ptr<ContainerCarrier> m_carrier;
-    CContainerDataStream m_data;
+
+protected:
+    int CloseFarEnd() override;
 
 private:
     ContainerServices& m_services;
