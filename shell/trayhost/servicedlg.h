@@ -45,9 +45,9 @@ public:
 
     // Creates missing tray icons (hidden at once).
     void CreateTrayIcons();
-    // Removes both icons from the shell and adds them again, keeping whether
-    // each was shown.
-    void ReAddTrayIcons();
+    // Removes both icons from the shell and adds them again, each with its
+    // current picture; shown again when keepShown is set and it was shown.
+    void ReAddTrayIcons(bool keepShown);
     void OnTimer();
     void OnTrayEvent(UINT icon, uint32_t event);
 
@@ -70,6 +70,7 @@ private:
     static uint32_t SafeTrayCallback(uint32_t code, uint32_t value, uint32_t user, uint32_t extra);
     static void TrackMenu(CServiceDlg& dialog, CBitmapMenu& menu, POINT point);
 
+    void CreateTrayIcon(UINT id, HICON icon, bool shown);
     void ShowMenu(CBitmapMenu& menu);
     void SetClipboardButtonText();
     CTextBuf ClipboardText();

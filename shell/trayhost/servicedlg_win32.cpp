@@ -178,41 +178,39 @@ void CServiceDlg::KillTimer()
 
 // ---- tray icons -------------------------------------------------------------------
 
-void CServiceDlg::CreateTrayIcons()
+// Creates one tray icon (the shell's record kept even when the shell refuses
+// it), hidden unless shown is set.
+void CServiceDlg::CreateTrayIcon(UINT id, HICON icon, bool shown)
 {
-    HWND w = GetHandle();
-    if (!w)
-        return;
-    if (!m_mainIcon.GetWindow()) {
-        m_mainIcon.Create(w, WM_SERVICE_TRAYNOTIFY, LoadResString(IDS_TRAYHOST_CAPTION).GetText(),
-                          Icon(IDI_TRAYHOST_MAIN, 16), TRAYICON_MAIN, &m_mainHandler);
-        m_mainIcon.Hide();
-    }
-    if (!m_safeIcon.GetWindow()) {
-        m_safeIcon.Create(w, WM_SERVICE_TRAYNOTIFY, LoadResString(IDS_TRAYHOST_SAFETIP).GetText(),
-                          Icon(IDI_TRAYHOST_SAFECLOSED, 16), TRAYICON_SAFE, &m_safeHandler);
-        m_safeIcon.Hide();
-    }
+    const bool main = id == TRAYICON_MAIN;
+    CSystemTray& tray = main ? m_mainIcon : m_safeIcon;
+    if (!icon)
+        icon = Icon(main ? IDI_TRAYHOST_MAIN : IDI_TRAYHOST_SAFECLOSED, 16);
+    tray.Create(GetHandle(), WM_SERVICE_TRAYNOTIFY,
+                LoadResString(main ? IDS_TRAYHOST_CAPTION : IDS_TRAYHOST_SAFETIP).GetText(), icon,
+                id, main ? &m_mainHandler : &m_safeHandler);
+    if (!shown)
+        tray.Hide();
 }
 
-void CServiceDlg::ReAddTrayIcons()
+void CServiceDlg::CreateTrayIcons()
 {
-    HWND w = GetHandle();
-    struct Icon_ {
-        CSystemTray* tray;
-        UINT tip;
-        UINT id;
-        const TrayCallback* handler;
-    } icons[] = {{&m_mainIcon, IDS_TRAYHOST_CAPTION, TRAYICON_MAIN, &m_mainHandler},
-                 {&m_safeIcon, IDS_TRAYHOST_SAFETIP, TRAYICON_SAFE, &m_safeHandler}};
-    for (const Icon_& i : icons) {
-        const bool shown = i.tray->IsCreated() && !i.tray->IsHidden();
-        HICON icon = i.tray->Record().hIcon;
-        i.tray->Remove();
-        i.tray->Create(w, WM_SERVICE_TRAYNOTIFY, LoadResString(i.tip).GetText(),
-                       icon ? icon : Icon(IDI_TRAYHOST_MAIN, 16), i.id, i.handler);
-        if (!shown)
-            i.tray->Hide();
+    if (!GetHandle())
+        return;
+    if (!m_mainIcon.GetWindow())
+        CreateTrayIcon(TRAYICON_MAIN, nullptr, false);
+    if (!m_safeIcon.GetWindow())
+        CreateTrayIcon(TRAYICON_SAFE, nullptr, false);
+}
+
+void CServiceDlg::ReAddTrayIcons(bool keepShown)
+{
+    for (UINT id : {static_cast<UINT>(TRAYICON_MAIN), static_cast<UINT>(TRAYICON_SAFE)}) {
+        CSystemTray& tray = id == TRAYICON_MAIN ? m_mainIcon : m_safeIcon;
+        const bool shown = keepShown && tray.IsCreated() && !tray.IsHidden();
+        const HICON icon = tray.Record().hIcon;
+        tray.Remove();
+        CreateTrayIcon(id, icon, shown);
     }
 }
 
@@ -658,11 +656,7 @@ BOOL CServiceDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR*
     if (message == m_nServiceMessage && message != 0) {
         if (core.IsIdle()) {
             ShowAndActivate();
-            m_mainIcon.Remove();
-            m_safeIcon.Remove();
-            ReAddTrayIcons();
-            m_mainIcon.Hide();
-            m_safeIcon.Hide();
+            ReAddTrayIcons(false); // made anew, hidden until the timer shows them
         }
         AnswerMessage(result, 0);
         return TRUE;
@@ -673,7 +667,7 @@ BOOL CServiceDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR*
         return FALSE;
     }
     if (message == m_nTaskbarCreatedMessage && message != 0) {
-        ReAddTrayIcons();
+        ReAddTrayIcons(true);
         return FALSE;
     }
     if (message == WM_POWERBROADCAST && wParam == PBT_APMBATTERYLOW) {
