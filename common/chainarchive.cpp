@@ -26,36 +26,24 @@ void CParamChainArchive::Close()
 
 void CParamChainArchive::Reset() { Close(); }
 
+// After the base check (direction 51, a pending error, no bytes; the bytes
+// counted): the link needs its next archive (11).
 bool CParamChainArchive::BeginRead(void* buf, int n)
 {
-    if (m_nMode != modeRead) {
-        m_nError = PARAMAR_WRONGMODE;
-        return false;
-    }
-    if (m_nError || !buf || n <= 0)
-        return false;
-    m_nByteCount += static_cast<uint32_t>(n);
-    if (!m_pNext) {
-        m_nError = CHAINAR_NOSTREAM;
-        return false;
-    }
-    return true;
+    return CParamArchive::Read(buf, n) == 0 && HasNext();
 }
 
 bool CParamChainArchive::BeginWrite(const void* buf, int n)
 {
-    if (m_nMode != modeWrite) {
-        m_nError = PARAMAR_WRONGMODE;
-        return false;
-    }
-    if (m_nError || !buf || n <= 0)
-        return false;
-    m_nByteCount += static_cast<uint32_t>(n);
-    if (!m_pNext) {
-        m_nError = CHAINAR_NOSTREAM;
-        return false;
-    }
-    return true;
+    return CParamArchive::Write(buf, n) == 0 && HasNext();
+}
+
+bool CParamChainArchive::HasNext()
+{
+    if (m_pNext)
+        return true;
+    m_nError = CHAINAR_NOSTREAM;
+    return false;
 }
 
 int CParamChainArchive::Read(void* buf, int n)

@@ -43,6 +43,7 @@ protected:
     // The checks of Read / Write; true when the link should move the bytes.
     bool BeginRead(void* buf, int n);
     bool BeginWrite(const void* buf, int n);
+    bool HasNext();
 };
 
 class CParamProgressArchive : public CParamChainArchive {

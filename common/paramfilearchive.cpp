@@ -67,13 +67,9 @@ void CParamFileArchive::Reset() { Close(); }
 
 int CParamFileArchive::Read(void* buf, int n)
 {
-    if (m_nMode != modeRead) {
-        m_nError = PARAMAR_WRONGMODE;
+    // The base check: direction (51), a pending error, no bytes; counts them.
+    if (CParamArchive::Read(buf, n) != 0)
         return m_nError;
-    }
-    if (m_nError || !buf || n <= 0)
-        return m_nError;
-    m_nByteCount += static_cast<uint32_t>(n);
     const size_t got = m_pStream ? std::fread(buf, 1, static_cast<size_t>(n), m_pStream) : 0;
     m_nPosition += static_cast<int64_t>(got);
     if (got < static_cast<size_t>(n))
@@ -83,13 +79,8 @@ int CParamFileArchive::Read(void* buf, int n)
 
 int CParamFileArchive::Write(const void* buf, int n)
 {
-    if (m_nMode != modeWrite) {
-        m_nError = PARAMAR_WRONGMODE;
+    if (CParamArchive::Write(buf, n) != 0)
         return m_nError;
-    }
-    if (m_nError || !buf || n <= 0)
-        return m_nError;
-    m_nByteCount += static_cast<uint32_t>(n);
     const size_t put = m_pStream ? std::fwrite(buf, 1, static_cast<size_t>(n), m_pStream) : 0;
     if (put < static_cast<size_t>(n))
         m_nError = FILEARCHIVE_SHORTWRITE;

@@ -645,23 +645,16 @@ int CContainerChainEnd::AttachProgress(int rc)
 
 int CContainerChainEnd::Read(void* buf, int n)
 {
-    if (m_nMode != modeRead)
-        return m_nError = PARAMAR_WRONGMODE;
-    if (m_nError || !buf || n <= 0)
-        return m_nError;
-    m_nByteCount += static_cast<uint32_t>(n);
-    m_nError = m_progress.Read(buf, n);
+    // The base check (direction, a pending error, no bytes) counts them.
+    if (CParamArchive::Read(buf, n) == 0)
+        m_nError = m_progress.Read(buf, n);
     return m_nError;
 }
 
 int CContainerChainEnd::Write(const void* buf, int n)
 {
-    if (m_nMode != modeWrite)
-        return m_nError = PARAMAR_WRONGMODE;
-    if (m_nError || !buf || n <= 0)
-        return m_nError;
-    m_nByteCount += static_cast<uint32_t>(n);
-    m_nError = m_progress.Write(buf, n);
+    if (CParamArchive::Write(buf, n) == 0)
+        m_nError = m_progress.Write(buf, n);
     return m_nError;
 }
 
