@@ -45,14 +45,10 @@ CServiceDlg::CServiceDlg(CServiceApp& app, HMODULE resources)
 
 CServiceDlg::~CServiceDlg()
 {
-    Destroy();
+    Destroy(); // the fonts go with the window (OnDestroy)
     for (auto& icon : m_icons)
         if (icon.second)
             ::DestroyIcon(icon.second);
-    if (m_hBoldFont)
-        ::DeleteObject(m_hBoldFont);
-    if (m_hUnderlineFont)
-        ::DeleteObject(m_hUnderlineFont);
 }
 
 HICON CServiceDlg::Icon(UINT id, int size)
