@@ -10,6 +10,9 @@ const char kAutostartKeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\
 namespace {
 
 const char kWorkDirSection[] = "\\WorkingDirectories";
+// Held while a folder is added to the working-folder list.
+const char kWorkDirLockName[] = "VerdanixService_WorkingDirectories";
+const DWORD kWorkDirLockWaitMs = 5000;
 const char kDontShowSection[] = "\\DontShowDialogs";
 const char kAutostartValue[] = "Trayhost";
 
@@ -117,13 +120,26 @@ uint32_t CVerdanixConfigObject::SetAutostart(bool on)
 uint32_t CVerdanixConfigObject::AddWorkDir(const CParamList& params)
 {
     const CTextBuf section = SectionPath(kWorkDirSection);
+    // Finding the first free number and taking it are one step for every
+    // process of the user: the main program and a module loaded by another
+    // program may add a folder at the same moment, and a lost entry would
+    // leave a folder of decrypted files that nobody cleans up.
+    HANDLE lock = ::CreateMutexA(nullptr, FALSE, kWorkDirLockName);
+    if (lock)
+        ::WaitForSingleObject(lock, kWorkDirLockWaitMs);
     char name[16];
     for (unsigned n = 0;; ++n) {
         std::snprintf(name, sizeof name, "%u", n);
         if (!ValueExistsIn(HKEY_CURRENT_USER, section.GetText(), name))
             break;
     }
-    if (!WriteText(HKEY_CURRENT_USER, section.GetText(), name, params.GetString(200).GetText()))
+    const bool written =
+        WriteText(HKEY_CURRENT_USER, section.GetText(), name, params.GetString(200).GetText());
+    if (lock) {
+        ::ReleaseMutex(lock);
+        ::CloseHandle(lock);
+    }
+    if (!written)
         return 1;
     m_results.SetString(0, name);
     return 0;

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "common/clients.h"
 #include "services/groundwork/configobject.h"
@@ -232,6 +235,45 @@ TEST_F(ConfigStore, WorkingFolderList)
     DeleteTree(HKEY_CURRENT_USER, kWorkDirPath);
     EXPECT_EQ(m_config.ListWorkingDirectories(names), 0u);
     EXPECT_EQ(names.GetCount(), 0);
+}
+
+// Two callers adding at the same moment (as the main program and a module in
+// another process may) each get a number of their own, and every folder stays
+// listed.
+TEST_F(ConfigStore, ConcurrentAddsKeepEveryFolder)
+{
+    DeleteTree(HKEY_CURRENT_USER, kWorkDirPath);
+    const int kPerThread = 40;
+    std::vector<std::string> names[2];
+    auto adder = [&](int t) {
+        CoInitialize(nullptr);
+        CVerdanixConfigClient config;
+        if (config.Create(&m_block) == 1) {
+            for (int i = 0; i < kPerThread; ++i) {
+                CParamList add;
+                add.SetString(200, ("C:/w" + std::to_string(t) + "_" + std::to_string(i) + "/").c_str());
+                if (config.Call(VERDANIXCONFIGCMD_ADDWORKDIR, 0, &add) == 0)
+                    names[t].push_back(add.GetString(0).GetText());
+            }
+            config.Release();
+        }
+        CoUninitialize();
+    };
+    std::thread a(adder, 0), b(adder, 1);
+    a.join();
+    b.join();
+    ASSERT_EQ(names[0].size() + names[1].size(), 2u * kPerThread);
+    std::set<std::string> distinct;
+    for (int t = 0; t < 2; ++t) {
+        for (int i = 0; i < kPerThread; ++i) {
+            distinct.insert(names[t][i]);
+            EXPECT_TRUE(m_config.GetWorkingDirectory(names[t][i].c_str())
+                            .IsEqual(("C:/w" + std::to_string(t) + "_" + std::to_string(i) + "/").c_str()))
+                << "entry " << names[t][i] << " was taken by the other caller";
+        }
+    }
+    EXPECT_EQ(distinct.size(), 2u * kPerThread);
+    DeleteTree(HKEY_CURRENT_USER, kWorkDirPath);
 }
 
 TEST_F(ConfigStore, CommandsBeforeInitAreRefused)
