@@ -14,22 +14,32 @@ include(GoogleTest)
 # "modules": every module library registered in the Wine prefix). LOCKS names
 # shared resources its cases must not use at the same time as other cases
 # ("desktop" for tests that open and press windows, which would otherwise
-# press each other's dialogs).
+# press each other's dialogs; "workdirs" for tests that empty, clean up or
+# check the user's working-folder list, which every container session adds
+# to).
 function(vx_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;FIXTURES;LOCKS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  set(props "")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # Fixtures and locks are set by a file CTest reads after the discovered
+  # cases (gtest_discover_tests flattens list values, so a case could not
+  # hold two locks through its PROPERTIES).
   if(T_FIXTURES OR T_LOCKS)
-    set(props PROPERTIES)
+    set(props "")
     if(T_FIXTURES)
-      list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES}")
+      string(APPEND props " FIXTURES_REQUIRED [==[${T_FIXTURES}]==]")
     endif()
     if(T_LOCKS)
-      list(APPEND props RESOURCE_LOCK "${T_LOCKS}")
+      string(APPEND props " RESOURCE_LOCK [==[${T_LOCKS}]==]")
     endif()
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+    file(WRITE ${file}
+         "foreach(vx_case IN LISTS ${name}_TESTS)\n"
+         "  set_tests_properties(\"\${vx_case}\" PROPERTIES${props})\n"
+         "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ${props})
 endfunction()
