@@ -49,6 +49,12 @@ struct VxComServer {
     int nClasses;
 };
 
+// A server over a whole class table, its size taken from the array.
+template <int N> constexpr VxComServer VxComServerOf(const VxComClass (&classes)[N])
+{
+    return VxComServer{classes, N};
+}
+
 // The implementations behind the four exports.
 HRESULT VxDllGetClassObject(const VxComServer& server, REFCLSID rclsid, REFIID riid, void** ppv);
 HRESULT VxDllCanUnloadNow();
@@ -62,18 +68,19 @@ void VxModuleUnlock();
 // Formats a GUID as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (39 bytes with NUL).
 void VxGuidToText(const GUID& guid, char text[39]);
 
-#define VX_COM_SERVER(serverDef)                                                        \
+// The four exports over a class table (an array of VxComClass).
+#define VX_COM_SERVER(classTable)                                                       \
     extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid,   \
                                                         void** ppv)                     \
     {                                                                                   \
-        return VxDllGetClassObject(serverDef, rclsid, riid, ppv);                       \
+        return VxDllGetClassObject(VxComServerOf(classTable), rclsid, riid, ppv);       \
     }                                                                                   \
     extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return VxDllCanUnloadNow(); } \
     extern "C" HRESULT STDAPICALLTYPE DllRegisterServer()                               \
     {                                                                                   \
-        return VxDllRegisterServer(serverDef);                                          \
+        return VxDllRegisterServer(VxComServerOf(classTable));                          \
     }                                                                                   \
     extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer()                             \
     {                                                                                   \
-        return VxDllUnregisterServer(serverDef);                                        \
+        return VxDllUnregisterServer(VxComServerOf(classTable));                        \
     }
