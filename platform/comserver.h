@@ -1,11 +1,15 @@
 // In-process COM server plumbing of the module libraries: the dual interface
-// every module class exposes, a small dispatch of its own for its IDispatch
-// part, one class factory per class, and registration written from the
-// module's class table.
+// every module class exposes, its IDispatch part answered through the type
+// information of the module's own type library, one class factory per class,
+// and registration written from the module's class table and type library.
 //
-// Each module library defines its table and the four exports with
+// Each module library defines its class table and the four exports with
 // VX_COM_SERVER(table); the exports are undecorated through the shared .def
-// file (platform/comserver.def).
+// file (platform/comserver.def). Its type library is compiled from the
+// module's IDL file (vx_add_module ... IDL file.idl) and carried in the
+// module's file as TYPELIB resource 1; the IDL describes every class of the
+// table (coclass with the CLSID, dual interface with the IID, the interface
+// shape of IModuleApi below).
 #pragma once
 
 #include "platform/win32.h"
@@ -23,7 +27,9 @@ struct IModuleApi : public IDispatch {
                                           DWORD* pdwResult) = 0;
 };
 
-// The dispatch identifier of API through IDispatch.
+// The dispatch identifier of API through IDispatch: [id(1)] in every IDL file.
+// Through IDispatch the result is the return value ([out, retval]): a script
+// writes r = o.API(60, 0, 0).
 enum { VX_DISPID_API = 1 };
 
 // What the COM object forwards API to: the class's module object.
@@ -67,6 +73,9 @@ void VxModuleUnlock();
 
 // Formats a GUID as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (39 bytes with NUL).
 void VxGuidToText(const GUID& guid, char text[39]);
+
+// The type library carried in this module's file (its TYPELIB resource).
+HRESULT VxLoadModuleTypeLib(ITypeLib** ppLib);
 
 // The four exports over a class table (an array of VxComClass).
 #define VX_COM_SERVER(classTable)                                                       \
