@@ -43,77 +43,56 @@ public:
         return static_cast<ULONG>(n);
     }
 
-    // IDispatch: API is the one method, without type information.
+    // IDispatch, answered through the type information of the class's
+    // interface in the module's type library.
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override
     {
         if (!pctinfo)
             return E_POINTER;
-        *pctinfo = 0;
+        *pctinfo = 1;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) override
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT iTInfo, LCID, ITypeInfo** ppTInfo) override
     {
-        if (ppTInfo)
-            *ppTInfo = nullptr;
-        return DISP_E_BADINDEX;
+        if (!ppTInfo)
+            return E_POINTER;
+        *ppTInfo = nullptr;
+        if (iTInfo != 0)
+            return DISP_E_BADINDEX;
+        HRESULT hr = LoadTypeInfo();
+        if (FAILED(hr))
+            return hr;
+        m_pDispatchInfo->AddRef();
+        *ppTInfo = m_pDispatchInfo;
+        return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* rgszNames, UINT cNames, LCID,
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID,
                                             DISPID* rgDispId) override
     {
-        if (!rgszNames || !rgDispId || cNames == 0)
+        if (!rgszNames || !rgDispId)
             return E_INVALIDARG;
-        HRESULT hr = S_OK;
-        for (UINT i = 0; i < cNames; ++i) {
-            const OLECHAR* n = rgszNames[i];
-            bool isApi = i == 0 && n && (n[0] == L'A' || n[0] == L'a') &&
-                         (n[1] == L'P' || n[1] == L'p') && (n[2] == L'I' || n[2] == L'i') &&
-                         n[3] == 0;
-            rgDispId[i] = isApi ? VX_DISPID_API : DISPID_UNKNOWN;
-            if (!isApi)
-                hr = DISP_E_UNKNOWNNAME;
-        }
-        return hr;
+        if (!IsEqualIID(riid, IID_NULL))
+            return DISP_E_UNKNOWNINTERFACE;
+        HRESULT hr = LoadTypeInfo();
+        if (FAILED(hr))
+            return hr;
+        return ::DispGetIDsOfNames(m_pInterfaceInfo, rgszNames, cNames, rgDispId);
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags,
-                                     DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO*,
-                                     UINT* puArgErr) override
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags,
+                                     DISPPARAMS* pDispParams, VARIANT* pVarResult,
+                                     EXCEPINFO* pExcepInfo, UINT* puArgErr) override
     {
-        if (dispIdMember != VX_DISPID_API)
-            return DISP_E_MEMBERNOTFOUND;
-        if (!(wFlags & DISPATCH_METHOD))
-            return DISP_E_MEMBERNOTFOUND;
-        if (!pDispParams || pDispParams->cArgs != 4)
-            return DISP_E_BADPARAMCOUNT;
-        if (pDispParams->cNamedArgs != 0)
-            return DISP_E_NONAMEDARGS;
-        // Arguments arrive last first: rgvarg[3] is dwCommand.
-        DWORD in[3];
-        for (int i = 0; i < 3; ++i) {
-            VARIANT v;
-            VariantInit(&v);
-            if (FAILED(VariantChangeType(&v, &pDispParams->rgvarg[3 - i], 0, VT_UI4))) {
-                if (puArgErr)
-                    *puArgErr = static_cast<UINT>(3 - i);
-                return DISP_E_TYPEMISMATCH;
-            }
-            in[i] = v.ulVal;
-        }
-        VARIANT& out = pDispParams->rgvarg[0];
-        if (!(V_VT(&out) & VT_BYREF) ||
-            ((V_VT(&out) & VT_TYPEMASK) != VT_UI4 && (V_VT(&out) & VT_TYPEMASK) != VT_I4)) {
-            if (puArgErr)
-                *puArgErr = 0;
-            return DISP_E_TYPEMISMATCH;
-        }
-        DWORD result = 0;
-        HRESULT hr = API(in[0], in[1], in[2], &result);
-        *V_UI4REF(&out) = result;
-        if (pVarResult) {
-            VariantInit(pVarResult);
-            V_VT(pVarResult) = VT_ERROR;
-            V_ERROR(pVarResult) = hr;
-        }
-        return S_OK;
+        if (!pDispParams)
+            return E_INVALIDARG;
+        if (!IsEqualIID(riid, IID_NULL))
+            return DISP_E_UNKNOWNINTERFACE;
+        HRESULT hr = LoadTypeInfo();
+        if (FAILED(hr))
+            return hr;
+        // The interface flavour of the type information calls through this
+        // object's vtable: API in slot 7.
+        return ::DispInvoke(static_cast<IModuleApi*>(this), m_pInterfaceInfo, dispIdMember, wFlags,
+                            pDispParams, pVarResult, pExcepInfo, puArgErr);
     }
 
     // API: no exception crosses the module boundary.
@@ -134,13 +113,61 @@ public:
 private:
     virtual ~CModuleComObject()
     {
+        if (m_pInterfaceInfo)
+            m_pInterfaceInfo->Release();
+        if (m_pDispatchInfo)
+            m_pDispatchInfo->Release();
         delete m_pTarget;
         VxModuleUnlock();
+    }
+
+    // Loads, at the first IDispatch call, the type information of the
+    // class's interface: the dispatch flavour that GetTypeInfo hands out and
+    // the interface flavour through which names are looked up and calls made.
+    HRESULT LoadTypeInfo()
+    {
+        if (m_pInterfaceInfo)
+            return S_OK;
+        ITypeLib* lib = nullptr;
+        HRESULT hr = VxLoadModuleTypeLib(&lib);
+        if (FAILED(hr))
+            return hr;
+        ITypeInfo* info = nullptr;
+        hr = lib->GetTypeInfoOfGuid(*m_cls.pIid, &info);
+        lib->Release();
+        if (FAILED(hr))
+            return hr;
+        ITypeInfo* vtableInfo = nullptr;
+        TYPEATTR* attr = nullptr;
+        hr = info->GetTypeAttr(&attr);
+        if (SUCCEEDED(hr)) {
+            TYPEKIND kind = attr->typekind;
+            info->ReleaseTypeAttr(attr);
+            if (kind == TKIND_INTERFACE) {
+                vtableInfo = info;
+                vtableInfo->AddRef();
+            } else {
+                // A dual interface: index -1 is its vtable description.
+                HREFTYPE ref = 0;
+                hr = info->GetRefTypeOfImplType(static_cast<UINT>(-1), &ref);
+                if (SUCCEEDED(hr))
+                    hr = info->GetRefTypeInfo(ref, &vtableInfo);
+            }
+        }
+        if (FAILED(hr)) {
+            info->Release();
+            return hr;
+        }
+        m_pDispatchInfo = info;
+        m_pInterfaceInfo = vtableInfo;
+        return S_OK;
     }
 
     const VxComClass& m_cls;
     IModuleApiTarget* m_pTarget;
     LONG m_nRef;
+    ITypeInfo* m_pDispatchInfo = nullptr;
+    ITypeInfo* m_pInterfaceInfo = nullptr;
 };
 
 // ---- one class factory per class ------------------------------------------
@@ -278,6 +305,67 @@ HRESULT VxDllGetClassObject(const VxComServer& server, REFCLSID rclsid, REFIID r
 
 HRESULT VxDllCanUnloadNow() { return g_nLocks == 0 ? S_OK : S_FALSE; }
 
+namespace {
+
+// The type library's identity, for its registration and removal.
+struct LibIdentity {
+    GUID guid;
+    LCID lcid;
+    SYSKIND syskind;
+    WORD major;
+    WORD minor;
+};
+
+HRESULT LibIdentityOf(ITypeLib* lib, LibIdentity& id)
+{
+    TLIBATTR* attr = nullptr;
+    HRESULT hr = lib->GetLibAttr(&attr);
+    if (FAILED(hr))
+        return hr;
+    id = {attr->guid, attr->lcid, attr->syskind, attr->wMajorVerNum, attr->wMinorVerNum};
+    lib->ReleaseTLibAttr(attr);
+    return S_OK;
+}
+
+// Every class of the table is in the type library: its coclass and its
+// interface. A library built from another IDL file than the table is refused.
+bool LibDescribesClasses(ITypeLib* lib, const VxComServer& server)
+{
+    for (int i = 0; i < server.nClasses; ++i) {
+        for (const GUID* guid : {server.pClasses[i].pClsid, server.pClasses[i].pIid}) {
+            ITypeInfo* info = nullptr;
+            if (FAILED(lib->GetTypeInfoOfGuid(*guid, &info)))
+                return false;
+            info->Release();
+        }
+    }
+    return true;
+}
+
+bool KeyExists(const char* key)
+{
+    HKEY h;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key, 0, KEY_READ, &h) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(h);
+    return true;
+}
+
+} // namespace
+
+HRESULT VxLoadModuleTypeLib(ITypeLib** ppLib)
+{
+    if (!ppLib)
+        return E_POINTER;
+    *ppLib = nullptr;
+    wchar_t path[MAX_PATH + 1] = {0};
+    DWORD n = ::GetModuleFileNameW(VxThisModule(), path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return TYPE_E_CANTLOADLIBRARY;
+    path[n] = 0;
+    return ::LoadTypeLibEx(path, REGKIND_NONE, ppLib);
+}
+
 HRESULT VxDllRegisterServer(const VxComServer& server)
 {
     char path[MAX_PATH + 1] = {0};
@@ -285,6 +373,23 @@ HRESULT VxDllRegisterServer(const VxComServer& server)
     if (n == 0 || n >= MAX_PATH)
         return SELFREG_E_CLASS;
     path[n] = 0;
+    wchar_t widePath[MAX_PATH + 1] = {0};
+    n = ::GetModuleFileNameW(VxThisModule(), widePath, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return SELFREG_E_CLASS;
+    widePath[n] = 0;
+
+    ITypeLib* lib = nullptr;
+    if (FAILED(::LoadTypeLibEx(widePath, REGKIND_NONE, &lib)))
+        return SELFREG_E_TYPELIB;
+    LibIdentity libId;
+    if (FAILED(LibIdentityOf(lib, libId)) || !LibDescribesClasses(lib, server)) {
+        lib->Release();
+        return SELFREG_E_TYPELIB;
+    }
+    char libText[39];
+    VxGuidToText(libId.guid, libText);
+
     for (int i = 0; i < server.nClasses; ++i) {
         const VxComClass& c = server.pClasses[i];
         char clsid[39], iid[39], key[300];
@@ -300,6 +405,8 @@ HRESULT VxDllRegisterServer(const VxComServer& server)
         ok &= SetKeyValue(key, nullptr, c.pszProgId);
         std::snprintf(key, sizeof key, "CLSID\\%s\\VersionIndependentProgID", clsid);
         ok &= SetKeyValue(key, nullptr, c.pszVersionIndependentProgId);
+        std::snprintf(key, sizeof key, "CLSID\\%s\\TypeLib", clsid);
+        ok &= SetKeyValue(key, nullptr, libText);
         std::snprintf(key, sizeof key, "%s\\CLSID", c.pszProgId);
         ok &= SetKeyValue(c.pszProgId, nullptr, c.pszName);
         ok &= SetKeyValue(key, nullptr, clsid);
@@ -311,15 +418,42 @@ HRESULT VxDllRegisterServer(const VxComServer& server)
         std::snprintf(key, sizeof key, "Interface\\%s", iid);
         ok &= SetKeyValue(key, nullptr, c.pszInterface);
         if (!ok) {
+            lib->Release();
             VxDllUnregisterServer(server);
             return SELFREG_E_CLASS;
         }
+    }
+    // The type library last: it also writes the interfaces' marshalling
+    // entries over the plain ones above.
+    HRESULT hr = ::RegisterTypeLib(lib, widePath, nullptr);
+    lib->Release();
+    if (FAILED(hr)) {
+        VxDllUnregisterServer(server);
+        return SELFREG_E_TYPELIB;
     }
     return S_OK;
 }
 
 HRESULT VxDllUnregisterServer(const VxComServer& server)
 {
+    HRESULT result = S_OK;
+    ITypeLib* lib = nullptr;
+    LibIdentity libId;
+    if (FAILED(VxLoadModuleTypeLib(&lib)) || FAILED(LibIdentityOf(lib, libId))) {
+        result = SELFREG_E_TYPELIB;
+    } else {
+        // Removing a library that is not registered is no failure; one whose
+        // key stays is.
+        ::UnRegisterTypeLib(libId.guid, libId.major, libId.minor, libId.lcid, libId.syskind);
+        char libText[39], key[300];
+        VxGuidToText(libId.guid, libText);
+        std::snprintf(key, sizeof key, "TypeLib\\%s\\%u.%u", libText,
+                      static_cast<unsigned>(libId.major), static_cast<unsigned>(libId.minor));
+        if (KeyExists(key))
+            result = SELFREG_E_TYPELIB;
+    }
+    if (lib)
+        lib->Release();
     for (int i = 0; i < server.nClasses; ++i) {
         const VxComClass& c = server.pClasses[i];
         char clsid[39], iid[39], key[300];
@@ -332,5 +466,5 @@ HRESULT VxDllUnregisterServer(const VxComServer& server)
         std::snprintf(key, sizeof key, "Interface\\%s", iid);
         DeleteKeyTree(HKEY_CLASSES_ROOT, key);
     }
-    return S_OK;
+    return result;
 }

@@ -1,11 +1,15 @@
 // In-process COM server plumbing of the module libraries: the dual interface
-// every module class exposes, a small dispatch of its own for its IDispatch
-// part, one class factory per class, and registration written from the
-// module's class table.
+// every module class exposes, its IDispatch part answered through the type
+// information of the module's own type library, one class factory per class,
+// and registration written from the module's class table and type library.
 //
-// Each module library defines its table and the four exports with
+// Each module library defines its class table and the four exports with
 // VX_COM_SERVER(table); the exports are undecorated through the shared .def
-// file (platform/comserver.def).
+// file (platform/comserver.def). Its type library is compiled from the
+// module's IDL file (vx_add_module ... IDL file.idl) and carried in the
+// module's file as TYPELIB resource 1; the IDL describes every class of the
+// table (coclass with the CLSID, dual interface with the IID, the interface
+// shape of IModuleApi below).
 #pragma once
 
 #include "platform/win32.h"
@@ -23,7 +27,9 @@ struct IModuleApi : public IDispatch {
                                           DWORD* pdwResult) = 0;
 };
 
-// The dispatch identifier of API through IDispatch.
+// The dispatch identifier of API through IDispatch: [id(1)] in every IDL file.
+// Through IDispatch the result is the return value ([out, retval]): a script
+// writes r = o.API(60, 0, 0).
 enum { VX_DISPID_API = 1 };
 
 // What the COM object forwards API to: the class's module object.
@@ -49,6 +55,12 @@ struct VxComServer {
     int nClasses;
 };
 
+// A server over a whole class table, its size taken from the array.
+template <int N> constexpr VxComServer VxComServerOf(const VxComClass (&classes)[N])
+{
+    return VxComServer{classes, N};
+}
+
 // The implementations behind the four exports.
 HRESULT VxDllGetClassObject(const VxComServer& server, REFCLSID rclsid, REFIID riid, void** ppv);
 HRESULT VxDllCanUnloadNow();
@@ -62,18 +74,22 @@ void VxModuleUnlock();
 // Formats a GUID as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (39 bytes with NUL).
 void VxGuidToText(const GUID& guid, char text[39]);
 
-#define VX_COM_SERVER(serverDef)                                                        \
+// The type library carried in this module's file (its TYPELIB resource).
+HRESULT VxLoadModuleTypeLib(ITypeLib** ppLib);
+
+// The four exports over a class table (an array of VxComClass).
+#define VX_COM_SERVER(classTable)                                                       \
     extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid,   \
                                                         void** ppv)                     \
     {                                                                                   \
-        return VxDllGetClassObject(serverDef, rclsid, riid, ppv);                       \
+        return VxDllGetClassObject(VxComServerOf(classTable), rclsid, riid, ppv);       \
     }                                                                                   \
     extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return VxDllCanUnloadNow(); } \
     extern "C" HRESULT STDAPICALLTYPE DllRegisterServer()                               \
     {                                                                                   \
-        return VxDllRegisterServer(serverDef);                                          \
+        return VxDllRegisterServer(VxComServerOf(classTable));                          \
     }                                                                                   \
     extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer()                             \
     {                                                                                   \
-        return VxDllUnregisterServer(serverDef);                                        \
+        return VxDllUnregisterServer(VxComServerOf(classTable));                        \
     }

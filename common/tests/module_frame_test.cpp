@@ -294,23 +294,25 @@ TEST_F(ModuleFrame, DispatchReachesApi)
     LPOLESTR otherNames[] = {other};
     EXPECT_EQ(disp->GetIDsOfNames(IID_NULL, otherNames, 1, 0, &id), DISP_E_UNKNOWNNAME);
 
-    ULONG out = 0xDEAD;
-    VARIANT args[4];
+    // The result is the return value: r = o.API(command, param, list).
+    VARIANT args[3];
     for (VARIANT& v : args)
         VariantInit(&v);
-    V_VT(&args[3]) = VT_I4; V_I4(&args[3]) = APICMD_GETRESULTS;
-    V_VT(&args[2]) = VT_I4; V_I4(&args[2]) = 0;
+    V_VT(&args[2]) = VT_I4; V_I4(&args[2]) = APICMD_GETRESULTS;
     V_VT(&args[1]) = VT_I4; V_I4(&args[1]) = 0;
-    V_VT(&args[0]) = VT_UI4 | VT_BYREF; V_UI4REF(&args[0]) = &out;
-    DISPPARAMS params = {args, nullptr, 4, 0};
+    V_VT(&args[0]) = VT_I4; V_I4(&args[0]) = 0;
+    DISPPARAMS params = {args, nullptr, 3, 0};
     VARIANT ret;
     VariantInit(&ret);
     ASSERT_EQ(disp->Invoke(VX_DISPID_API, IID_NULL, 0, DISPATCH_METHOD, &params, &ret, nullptr,
                            nullptr),
               S_OK);
-    EXPECT_NE(out, 0u) << "the result list's address";
-    EXPECT_EQ(V_ERROR(&ret), S_OK);
-    params.cArgs = 3;
+    ASSERT_EQ(V_VT(&ret), VT_I4);
+    DWORD direct = 0;
+    ASSERT_EQ(api->API(APICMD_GETRESULTS, 0, 0, &direct), S_OK);
+    EXPECT_NE(direct, 0u);
+    EXPECT_EQ(static_cast<DWORD>(V_I4(&ret)), direct) << "the result list's address";
+    params.cArgs = 2;
     EXPECT_EQ(disp->Invoke(VX_DISPID_API, IID_NULL, 0, DISPATCH_METHOD, &params, &ret, nullptr,
                            nullptr),
               DISP_E_BADPARAMCOUNT);

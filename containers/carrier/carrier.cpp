@@ -13,8 +13,7 @@ const VxComClass kClasses[] = {
     {&CLSID_CarrierObject, &IID_ICarrierObject, "CarrierObject", "ICarrierObject", "Carrier.CarrierObject.1",
      "Carrier.CarrierObject", &CreateCarrier},
 };
-const VxComServer kServer = {kClasses, 1};
 
 } // namespace
 
-VX_COM_SERVER(kServer)
+VX_COM_SERVER(kClasses)

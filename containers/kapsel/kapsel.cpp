@@ -15,8 +15,7 @@ const VxComClass kClasses[] = {
     {&CLSID_CompressionObject, &IID_ICompressionObject, "CompressionObject", "ICompressionObject",
      "Kapsel.CompressionObject.1", "Kapsel.CompressionObject", &CreateCompression},
 };
-const VxComServer kServer = {kClasses, 2};
 
 } // namespace
 
-VX_COM_SERVER(kServer)
+VX_COM_SERVER(kClasses)

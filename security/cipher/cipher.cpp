@@ -25,8 +25,7 @@ const VxComClass kClasses[] = {
      "IPasswordHelperObject", "Cipher.PasswordHelperObject.1", "Cipher.PasswordHelperObject",
      &CreatePasswordHelper},
 };
-const VxComServer kServer = {kClasses, 4};
 
 } // namespace
 
-VX_COM_SERVER(kServer)
+VX_COM_SERVER(kClasses)

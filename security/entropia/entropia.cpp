@@ -11,8 +11,7 @@ const VxComClass kClasses[] = {
     {&CLSID_EntropiaObject, &IID_IEntropiaObject, "EntropiaObject", "IEntropiaObject",
      "Entropia.EntropiaObject.1", "Entropia.EntropiaObject", &CreatePool},
 };
-const VxComServer kServer = {kClasses, 1};
 
 } // namespace
 
-VX_COM_SERVER(kServer)
+VX_COM_SERVER(kClasses)

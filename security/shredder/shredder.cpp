@@ -11,8 +11,7 @@ const VxComClass kClasses[] = {
     {&CLSID_ShredderObject, &IID_IShredderObject, "ShredderObject", "IShredderObject",
      "Shredder.ShredderObject.1", "Shredder.ShredderObject", &CreateShredder},
 };
-const VxComServer kServer = {kClasses, 1};
 
 } // namespace
 
-VX_COM_SERVER(kServer)
+VX_COM_SERVER(kClasses)

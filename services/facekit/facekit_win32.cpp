@@ -24,11 +24,10 @@ const VxComClass kClasses[] = {
      "ISharedConfigObject", "Facekit.SharedConfigObject.1", "Facekit.SharedConfigObject",
      &CreateSharedConfigObject},
 };
-const VxComServer kServer = {kClasses, static_cast<int>(sizeof kClasses / sizeof kClasses[0])};
 
 } // namespace
 
-VX_COM_SERVER(kServer)
+VX_COM_SERVER(kClasses)
 
 HMODULE LoadFacekitLanguageLibrary() { return LoadModuleResDll("Facekit", 0); }
 

@@ -16,8 +16,7 @@ const VxComClass kClasses[] = {
      "IVerdanixConfigObject", "Groundwork.VerdanixConfigObject.1",
      "Groundwork.VerdanixConfigObject", &CreateConfig},
 };
-const VxComServer kServer = {kClasses, 2};
 
 } // namespace
 
-VX_COM_SERVER(kServer)
+VX_COM_SERVER(kClasses)

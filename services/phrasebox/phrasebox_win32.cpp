@@ -10,8 +10,7 @@ const VxComClass kClasses[] = {
     {&CLSID_PhraseboxObject, &IID_IPhraseboxObject, "PhraseboxObject", "IPhraseboxObject",
      "Phrasebox.PhraseboxObject.1", "Phrasebox.PhraseboxObject", &CreatePhraseboxObject},
 };
-const VxComServer kServer = {kClasses, static_cast<int>(sizeof kClasses / sizeof kClasses[0])};
 
 } // namespace
 
-VX_COM_SERVER(kServer)
+VX_COM_SERVER(kClasses)

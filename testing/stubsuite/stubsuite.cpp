@@ -60,16 +60,16 @@ const IID kIids[STUB_CLASSES] = {
 #define VX_STUB(n)                                                                          \
     {&kClsids[n], &kIids[n], "StubObject" #n, "IStubObject" #n, "Stubsuite.StubObject" #n ".1", \
      "Stubsuite.StubObject" #n, &Create<n>}
-const VxComClass kClasses[STUB_CLASSES] = {
+const VxComClass kClasses[] = {
     VX_STUB(0),  VX_STUB(1),  VX_STUB(2),  VX_STUB(3),  VX_STUB(4),  VX_STUB(5),
     VX_STUB(6),  VX_STUB(7),  VX_STUB(8),  VX_STUB(9),  VX_STUB(10), VX_STUB(11),
     VX_STUB(12), VX_STUB(13), VX_STUB(14), VX_STUB(15)};
 #undef VX_STUB
-const VxComServer kServer = {kClasses, STUB_CLASSES};
+static_assert(sizeof kClasses / sizeof kClasses[0] == STUB_CLASSES, "one row per stand-in class");
 
 } // namespace
 
-VX_COM_SERVER(kServer)
+VX_COM_SERVER(kClasses)
 
 extern "C" {
 __declspec(dllexport) void __cdecl StubReset()

@@ -119,8 +119,7 @@ const VxComClass kClasses[] = {
      "ITestmodRecorderObject", "Testmod.TestmodRecorderObject.1",
      "Testmod.TestmodRecorderObject", &CreateRecorder},
 };
-const VxComServer kServer = {kClasses, 3};
 
 } // namespace
 
-VX_COM_SERVER(kServer)
+VX_COM_SERVER(kClasses)
