@@ -13,6 +13,7 @@
 
 #include "common/classids.h"
 #include "common/moduleclient.h"
+#include "common/paramtable.h"
 #include "common/progress.h"
 #include "common/textbuf.h"
 
@@ -175,6 +176,23 @@ public:
     uint32_t GetPath(CTextBuf& out);
 };
 
+class CVaultbookClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CVaultbookClient, VaultbookObject)
+    uint32_t Open();
+    // The dialogs belong to the window of block (the module's own when NULL).
+    uint32_t ChangePassword(ClientBlock* block);
+    uint32_t GetState(); // VaultState
+    uint32_t Close();
+    uint32_t WriteEntries(const CParamList& database);
+    // out is initialised (a VaultDatabase passed here becomes a new one),
+    // then takes the database read; left initialised when the call fails.
+    uint32_t ReadEntries(CParamTable& out);
+    uint32_t GetPath(CTextBuf& out);
+    uint32_t Move(ClientBlock* block);
+    uint32_t Backup(ClientBlock* block);
+};
+
 class CSafeClient : public CModuleClient {
 public:
     VX_CLIENT_CONSTRUCTORS(CSafeClient, SafeObject)
@@ -272,7 +290,6 @@ VX_PLAIN_CLIENT(CSoundRecorderClient, SoundRecorderObject)
 VX_PLAIN_CLIENT(CDHClient, DHObject)
 VX_PLAIN_CLIENT(CClipboardUIConfigClient, ClipboardUIConfigObject)
 VX_PLAIN_CLIENT(CKeybridgeClient, KeybridgeObject)
-VX_PLAIN_CLIENT(CVaultbookClient, VaultbookObject)
 VX_PLAIN_CLIENT(CVaultbookUIConfigClient, VaultbookUIConfigObject)
 VX_PLAIN_CLIENT(CSafeUIConfigClient, SafeUIConfigObject)
 VX_PLAIN_CLIENT(CCompressionClient, CompressionObject)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/paramfile.h"
+#include "common/protocol/vaultbook.h"
 
 namespace {
 
@@ -581,14 +582,69 @@ uint32_t CPasswordGenerateUIClient::Generate(CTextBuf& out)
 
 // ---- the main program's window clients --------------------------------------------
 
-uint32_t CVaultbookUIClient::IsWindowOpen() { return Plain(*this, 20); }
-uint32_t CVaultbookUIClient::SaveAndClose() { return Plain(*this, 111); }
-uint32_t CVaultbookUIClient::Show() { return Plain(*this, 120); }
+uint32_t CVaultbookUIClient::IsWindowOpen() { return Plain(*this, VAULTBOOKUICMD_ISCREATED); }
+uint32_t CVaultbookUIClient::SaveAndClose() { return Plain(*this, VAULTBOOKUICMD_CLOSE); }
+uint32_t CVaultbookUIClient::Show() { return Plain(*this, VAULTBOOKUICMD_SHOW); }
 
 uint32_t CVaultbookUIClient::GetPath(CTextBuf& out)
 {
     CParamList list;
-    return WithTextResult(*this, 605, 0, list, 0, out);
+    return WithTextResult(*this, VAULTBOOKUICMD_GETPATH, 0, list, VAULTBOOKUIKEY_PATH, out);
+}
+
+// ---- the password database ---------------------------------------------------------
+
+namespace {
+// A command with no items of its own; the block, when given, is the call's.
+uint32_t WithBlock(CModuleClient& client, uint32_t command, ClientBlock* block)
+{
+    CParamList list;
+    uint32_t result = client.Call(command, 0, &list, block);
+    return client.LastCallFailed() ? CLIENT_CALLFAILED : result;
+}
+} // namespace
+
+uint32_t CVaultbookClient::Open() { return WithBlock(*this, VAULTBOOKCMD_OPEN, nullptr); }
+
+uint32_t CVaultbookClient::ChangePassword(ClientBlock* block)
+{
+    return WithBlock(*this, VAULTBOOKCMD_CHANGEPASSWORD, block);
+}
+
+uint32_t CVaultbookClient::GetState() { return WithBlock(*this, VAULTBOOKCMD_GETSTATE, nullptr); }
+uint32_t CVaultbookClient::Close() { return WithBlock(*this, VAULTBOOKCMD_CLOSE, nullptr); }
+
+uint32_t CVaultbookClient::WriteEntries(const CParamList& database)
+{
+    CParamList list;
+    PutValue(list, VAULTBOOKKEY_DATABASE, database);
+    return SendCode(*this, VAULTBOOKCMD_WRITEENTRIES, 0, list);
+}
+
+uint32_t CVaultbookClient::ReadEntries(CParamTable& out)
+{
+    out.Init();
+    CParamList list;
+    Sent s = Send(*this, VAULTBOOKCMD_READENTRIES, 0, list);
+    const CParamValue* v = list.FindItem(VAULTBOOKKEY_DATABASE);
+    if (!s.ok || !v || v->GetType() != PARAM_LIST)
+        return s.ok && s.result ? s.result : CLIENT_CALLFAILED;
+    out.AssignFrom(*v);
+    out.SetKey(0);
+    return s.result;
+}
+
+uint32_t CVaultbookClient::GetPath(CTextBuf& out)
+{
+    CParamList list;
+    return WithTextResult(*this, VAULTBOOKCMD_GETPATH, 0, list, VAULTBOOKKEY_PATH, out);
+}
+
+uint32_t CVaultbookClient::Move(ClientBlock* block) { return WithBlock(*this, VAULTBOOKCMD_MOVE, block); }
+
+uint32_t CVaultbookClient::Backup(ClientBlock* block)
+{
+    return WithBlock(*this, VAULTBOOKCMD_BACKUP, block);
 }
 
 uint32_t CSafeClient::GetState() { return Plain(*this, 20); }

@@ -537,7 +537,7 @@ void CParamList::RemoveAll()
     SetType(PARAM_LIST);
 }
 
-void CParamList::BorrowItems(const CParamList& other)
+void CParamList::BorrowItems(const CParamValue& other)
 {
     OnChange();
     if (&other == this || (other.GetArray() && other.GetArray() == GetArray()))

@@ -175,8 +175,9 @@ public:
     void AssignFrom(const CParamValue& src);
     void RemoveAll();
     // Uses other's item array: items added through either list are seen by
-    // both. other must outlive the borrowing.
-    void BorrowItems(const CParamList& other);
+    // both. other must outlive the borrowing. other may be any list value,
+    // an item of another list among them.
+    void BorrowItems(const CParamValue& other);
     bool IsBorrowing() const { return m_bBorrowed != 0; }
 
     int GetCount() const;

@@ -133,6 +133,8 @@ def main():
         "TrayhostWizard.ico": ico32(badge((40, 130, 90), GLYPHS["box"])),
         "TrayhostShow.ico": ico32(badge((40, 130, 90), GLYPHS["window"])),
         "TrayhostShredder.ico": ico32(badge((110, 60, 60), GLYPHS["shred"])),
+        # The password database: its dialogs and window.
+        "VaultbookKey.ico": ico32(badge((120, 80, 40), GLYPHS["key"])),
     }
     for name, data in files.items():
         with open(os.path.join(OUT, name), "wb") as f:

@@ -243,6 +243,27 @@ TEST_F(ClientShortcuts, CommandsKeysTypesAndOrder)
          On<CDeskboltClient>([&](CDeskboltClient& c) { c.StartupLock(); })},
         {"VaultbookUI GetPath", 605, false, "",
          On<CVaultbookUIClient>([&](CVaultbookUIClient& c) { c.GetPath(text); })},
+        {"Vaultbook Open", 110, false, "",
+         On<CVaultbookClient>([&](CVaultbookClient& c) { c.Open(); })},
+        {"Vaultbook ChangePassword", 300, false, "1:40",
+         On<CVaultbookClient>([&](CVaultbookClient& c) { c.ChangePassword(&m_block); })},
+        {"Vaultbook GetState", 20, false, "",
+         On<CVaultbookClient>([&](CVaultbookClient& c) { c.GetState(); })},
+        {"Vaultbook Close", 111, false, "",
+         On<CVaultbookClient>([&](CVaultbookClient& c) { c.Close(); })},
+        {"Vaultbook WriteEntries", 401, false, "200:2",
+         On<CVaultbookClient>([&](CVaultbookClient& c) { c.WriteEntries(list); })},
+        {"Vaultbook ReadEntries", 400, false, "",
+         On<CVaultbookClient>([&](CVaultbookClient& c) {
+             CParamTable table;
+             c.ReadEntries(table);
+         })},
+        {"Vaultbook GetPath", 605, false, "",
+         On<CVaultbookClient>([&](CVaultbookClient& c) { c.GetPath(text); })},
+        {"Vaultbook Move", 610, false, "1:40",
+         On<CVaultbookClient>([&](CVaultbookClient& c) { c.Move(&m_block); })},
+        {"Vaultbook Backup without a block", 611, false, "",
+         On<CVaultbookClient>([&](CVaultbookClient& c) { c.Backup(nullptr); })},
     };
     for (const ShortcutCase& c : cases) {
         Reply(0);
@@ -255,6 +276,33 @@ TEST_F(ClientShortcuts, CommandsKeysTypesAndOrder)
         else
             EXPECT_EQ(dwParam, 0u) << c.name;
     }
+}
+
+TEST_F(ClientShortcuts, TheDatabaseIsReadIntoAFreshTable)
+{
+    CVaultbookClient vault(kRec, kRecIid);
+    Connect(vault);
+    CParamList database;
+    database.SetString(1, "PasswordDatabase");
+    CParamList entries;
+    entries.SetString(1, "entry");
+    database.SetValue(100, entries);
+    CParamList reply;
+    reply.SetValue(200, database);
+    Reply(0, reply);
+    CParamTable table;
+    table.SetInt(99, 99);
+    EXPECT_EQ(vault.ReadEntries(table), 0u);
+    EXPECT_TRUE(table.GetString(1).IsEqual("PasswordDatabase"));
+    EXPECT_EQ(table.GetRowCount(), 1);
+    EXPECT_FALSE(table.HasKey(99));
+
+    Reply(0); // no database in the answer: the table is a fresh one
+    table.SetInt(99, 99);
+    EXPECT_EQ(vault.ReadEntries(table), CLIENT_CALLFAILED);
+    EXPECT_FALSE(table.HasKey(99));
+    EXPECT_TRUE(table.GetString(1).IsEqual("ID"));
+    EXPECT_EQ(table.GetRowCount(), 0);
 }
 
 TEST_F(ClientShortcuts, ResultsAreUnpacked)
