@@ -11,8 +11,7 @@ const VxComClass kClasses[] = {
     {&CLSID_VaultbookObject, &IID_IVaultbookObject, "VaultbookObject", "IVaultbookObject",
      "Vaultbook.VaultbookObject.1", "Vaultbook.VaultbookObject", &CreateVaultbook},
 };
-const VxComServer kServer = {kClasses, 1};
 
 } // namespace
 
-VX_COM_SERVER(kServer)
+VX_COM_SERVER(kClasses)
