@@ -4,6 +4,8 @@
 #include "common/filetools.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/os.h"
 
@@ -302,18 +304,89 @@ int RemoveFolder(const CTextBuf& path)
     return OsRemoveFolder(Text(folder)) == OS_OK ? FT_OK : FT_ERR_CANNOTREMOVEFOLDER;
 }
 
+namespace {
+
+// The levels of one folder path, each a prefix of the same text handed to
+// the system with a NUL put in for the call: a path of any depth costs one
+// copy of its text.
+class PathLevels {
+public:
+    explicit PathLevels(const CTextBuf& path) : m_text(Text(path)) {}
+
+    size_t Length() const { return m_text.size(); }
+    // The prefix of n characters without one trailing '/' (as
+    // StripTrailingSlash: a drive root and a one-character path keep it).
+    size_t Strip(size_t n) const
+    {
+        const bool driveRoot = n == 3 && m_text[1] == ':';
+        return n > 1 && !driveRoot && m_text[n - 1] == '/' ? n - 1 : n;
+    }
+    // The folder part of the prefix of n characters (as GetFolderPart): the
+    // prefix itself when it ends in '/', else up to its last '/', 0 when it
+    // has none.
+    size_t FolderPart(size_t n) const
+    {
+        if (n > 0 && m_text[n - 1] == '/')
+            return n;
+        const size_t slash = m_text.rfind('/', n ? n - 1 : 0);
+        return slash == std::string::npos ? 0 : slash + 1;
+    }
+    // Creates the folder named by the first n characters.
+    bool Create(size_t n) { return Call(n, [](const char* p) { return OsCreateFolder(p); }); }
+    // FolderExists on the folder path of the first n characters (n > 4).
+    bool Exists(size_t n)
+    {
+        return Call(Strip(n), [](const char* p) {
+            uint32_t a = 0;
+            return OsGetAttributes(p, &a) == OS_OK && (a & OS_ATTR_DIRECTORY) ? OS_OK
+                                                                               : OS_ERR_NOTFOUND;
+        });
+    }
+
+private:
+    template <class F>
+    bool Call(size_t n, F f)
+    {
+        const char kept = m_text[n];
+        m_text[n] = 0;
+        const bool ok = f(m_text.c_str()) == OS_OK;
+        m_text[n] = kept;
+        return ok;
+    }
+
+    std::string m_text;
+};
+
+} // namespace
+
 int CreatePath(const CTextBuf& folderPath)
 {
     if (!IsFolderPath(folderPath) || folderPath.GetLength() <= 4)
         return FT_ERR_INVALIDARG;
     if (FolderExists(folderPath))
         return FT_OK;
-    CTextBuf folder = StripTrailingSlash(folderPath);
-    if (OsCreateFolder(Text(folder)) == OS_OK)
-        return FT_OK;
-    if (CreatePath(GetFolderPart(folder)) != FT_OK)
-        return FT_ERR_CANNOTCREATEPARENT;
-    return OsCreateFolder(Text(folder)) == OS_OK ? FT_OK : FT_ERR_SYSTEM;
+    // Up the path: each level that cannot be made now waits for its parent,
+    // until a level is made or its parent exists.
+    PathLevels path(folderPath);
+    std::vector<size_t> waiting; // deepest first
+    size_t level = path.Strip(path.Length());
+    while (!path.Create(level)) {
+        waiting.push_back(level);
+        const size_t parent = path.FolderPart(level);
+        if (parent <= 4)
+            return FT_ERR_CANNOTCREATEPARENT; // no parent that can be made
+        if (path.Exists(parent))
+            break;
+        level = path.Strip(parent);
+    }
+    // Down again: each waiting level is tried once more under its parent.
+    while (!waiting.empty()) {
+        const size_t n = waiting.back();
+        waiting.pop_back();
+        if (!path.Create(n))
+            return waiting.empty() ? FT_ERR_SYSTEM : FT_ERR_CANNOTCREATEPARENT;
+    }
+    return FT_OK;
 }
 
 int DeleteFolderTree(const CTextBuf& folderPath)

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/os.h"
+
+static_assert(OS_MAX_PATH == MAX_PATH, "the portable path length is the system's");
+
 namespace {
 
 // A shell path list of one entry: the path in native form, ended by two NULs.

@@ -32,7 +32,8 @@ enum {
                                  // length that wraps, or lists nested too deep
     PARAMFILE_NOBASEFOLDER = 221, // the base folder named by the target does not exist
     PARAMFILE_BADNAME = 222       // a file entry read names a path outside its base folder
-                                  // ("..", a drive, a root, ':' or a device name)
+                                  // ("..", a drive, a root, ':' or a device name), or
+                                  // one too long for the system
 };
 
 // Deepest nesting of lists a reader accepts.

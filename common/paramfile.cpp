@@ -6,6 +6,7 @@
 
 #include "common/filetools.h"
 #include "common/paramarchive.h"
+#include "platform/os.h"
 
 VX_IMPLEMENT_RUNTIME(CParamFile, CParamList)
 
@@ -236,8 +237,10 @@ int CParamFile::Serialize(CParamArchive& ar)
         return ar.m_nError;
     }
 
+    // A path the system cannot take is refused before any level of it is
+    // made (a stored folder text can be any length).
     if (ar.IsReading() && (kind == PARAMFILE_ISFILE || kind == PARAMFILE_ISFOLDER) &&
-        !IsContained())
+        (!IsContained() || GetFullPath().GetLength() >= OS_MAX_PATH))
         return ar.SetError(PARAMFILE_BADNAME);
 
     switch (kind) {

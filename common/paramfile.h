@@ -48,8 +48,9 @@ public:
     //   created with its parents; then key 300 is applied. An entry whose
     //   name or relative folder would leave the base folder (a ".." step or
     //   one of dots and blanks only, a drive, a leading '/' or '', a ':'
-    //   anywhere, a device name such as CON or lpt1.txt as any part) is
-    //   refused with PARAMFILE_BADNAME and nothing is written for it. A file
+    //   anywhere, a device name such as CON or lpt1.txt as any part), or
+    //   whose full path is OS_MAX_PATH characters or longer, is refused with
+    //   PARAMFILE_BADNAME and nothing is written or created for it. A file
     //   length beyond what the stream holds is refused (209) before the file
     //   is created; a stream that ends early stops with 208; a file that
     //   cannot take the bytes with 205. A partly written file stays.

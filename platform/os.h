@@ -61,6 +61,11 @@ enum : uint32_t {
     OS_DRIVE_RAMDISK = 6,
 };
 
+// The system's path length: the longest path a call takes is one character
+// less (MAX_PATH of Windows, which counts the terminating NUL). Readers of
+// stored names refuse longer paths before creating anything, in both trees.
+enum : int { OS_MAX_PATH = 260 };
+
 // The three times of a file, each a Windows FILETIME value: 100-nanosecond
 // units since 1 January 1601 (UTC).
 struct OsFileTimes {

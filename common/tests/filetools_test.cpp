@@ -332,6 +332,25 @@ TEST_F(FileToolsTest, CreatePathReportsWhichLevelFailed)
     EXPECT_TRUE(fs::is_directory(F("madeparent")));
 }
 
+TEST_F(FileToolsTest, CreatePathOfManyLevels)
+{
+    // Eighty missing levels at once, all made.
+    std::string deep = "deep/";
+    for (int i = 0; i < 80; ++i)
+        deep += "d/";
+    EXPECT_EQ(CreatePath(P(deep)), FT_OK);
+    EXPECT_TRUE(fs::is_directory(F(deep)));
+
+    // Twenty thousand levels under a file: every level fails, none is made,
+    // and the answer comes without a copy of the path per level.
+    MakeFile("blocker");
+    std::string hostile = "blocker/";
+    for (int i = 0; i < 20000; ++i)
+        hostile += "a/";
+    EXPECT_EQ(CreatePath(P(hostile)), FT_ERR_CANNOTCREATEPARENT);
+    EXPECT_TRUE(fs::is_regular_file(F("blocker")));
+}
+
 TEST_F(FileToolsTest, DeleteFolderTreeRemovesEverything)
 {
     MakeDir("t/a/b");

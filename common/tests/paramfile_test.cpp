@@ -736,6 +736,65 @@ TEST_F(ParamFileTest, OrdinaryNearMissesAreWritten)
     }
 }
 
+TEST_F(ParamFileTest, PathsTooLongForTheSystemAreRefusedBeforeAnyLevelIsMade)
+{
+    const Bytes content = Pattern(64, 7);
+    const std::string base = Folder("base/");
+    const size_t room = OS_MAX_PATH - base.size(); // characters up to the limit
+    // A relative folder of exactly n characters (n > 2): "cc/" when n is
+    // odd, then "b/" up to the length.
+    auto levels = [](size_t n) {
+        std::string folder = n % 2 ? "cc/" : "";
+        while (folder.size() < n)
+            folder += "b/";
+        return folder;
+    };
+    std::string hostile;
+    for (int i = 0; i < 20000; ++i)
+        hostile += "a/";
+    ASSERT_EQ(levels(room).size(), room);
+    struct Case {
+        const char* label;
+        uint8_t kind;
+        std::string folder, name;
+    };
+    const Case cases[] = {
+        {"twenty thousand levels", PARAMFILE_ISFOLDER, hostile, ""},
+        {"folder entry at the limit", PARAMFILE_ISFOLDER, levels(room), ""},
+        {"file under twenty thousand levels", PARAMFILE_ISFILE, hostile, "f.txt"},
+        {"name at the limit", PARAMFILE_ISFILE, "", std::string(room, 'n')},
+        {"folder and name at the limit", PARAMFILE_ISFILE, "s/", std::string(room - 2, 'n')},
+    };
+    for (const Case& c : cases) {
+        const Bytes stream = ListRecord({
+            EntryRecord(c.kind, c.folder.c_str(), c.name.c_str(),
+                        static_cast<uint32_t>(content.size()), content),
+            EntryRecord(PARAMFILE_ISFILE, "", "after.txt", static_cast<uint32_t>(content.size()),
+                        content),
+        });
+        CParamList back;
+        EXPECT_EQ(ReadList(stream, base, back), PARAMFILE_BADNAME) << c.label;
+        EXPECT_TRUE(Listing(base).empty()) << c.label;
+    }
+
+    // Below the limit the entries are made: every level of a deep folder,
+    // and a file whose path is one character short of the limit.
+    const std::string deep = levels(room - 40);
+    const std::string name(room - 1 - 2, 'f');
+    const Bytes stream = ListRecord({
+        EntryRecord(PARAMFILE_ISFOLDER, deep.c_str(), "", 0, {}),
+        EntryRecord(PARAMFILE_ISFOLDER, "s/", "", 0, {}),
+        EntryRecord(PARAMFILE_ISFILE, "s/", name.c_str(), static_cast<uint32_t>(content.size()),
+                    content),
+    });
+    CParamList back;
+    EXPECT_EQ(ReadList(stream, base, back), 0);
+    EXPECT_TRUE(FolderExists(CTextBuf((base + deep).c_str())));
+    Bytes got;
+    EXPECT_TRUE(ReadFileBytes(base + "s/" + name, &got));
+    EXPECT_TRUE(got == content);
+}
+
 // ---- streams that end early or lie ----------------------------------------
 
 TEST_F(ParamFileTest, LengthBeyondAKnownStreamCreatesNoFile)

@@ -60,7 +60,8 @@ enum : int {
     CONTAINER_CANNOTOPEN = 204,
     CONTAINER_SHORTWRITE = 205,
     CONTAINER_SHORTREAD = 208,
-    CONTAINER_BADIDENT = 310,      // identification, algorithm or carrier format refused
+    CONTAINER_BADIDENT = 310,      // identification, algorithm or carrier format refused;
+                                   // a header that is no list or holds a file entry
     CONTAINER_NOTALIST = 311,      // the content read from a carrier is not a list
     CONTAINER_BADBLOCK = 600,      // a record or block too long, or a bad expansion
     CONTAINER_BADMETHOD = 601,     // the header's compression method is not supported

@@ -522,6 +522,37 @@ int CContainerDataStream::Write(const void* buf, int n)
 const char kContainerIdent[] = "Verdanix Encrypted File";
 const char kContainerIdentOld[] = "VerdanixEncryptedFile";
 
+namespace {
+
+// 1 when a file or folder entry stands anywhere in value.
+bool HoldsFileEntry(const CParamValue& value)
+{
+    if (value.GetType() == PARAM_FILE)
+        return true;
+    if (const CParamValueArray* items = value.GetArray())
+        for (int i = 0; i < items->m_nCount; ++i)
+            if (HoldsFileEntry(items->m_pItems[i]))
+                return true;
+    return false;
+}
+
+// Moves the header list, which stands in the clear, through the file archive
+// with a target that names no base folder: a file or folder entry in it
+// refuses itself before any of it is read or written, so nothing is created
+// in the work folder and nothing of it goes out unencrypted. Such an entry
+// makes a damaged header (CONTAINER_BADIDENT).
+int TransferHeader(CParamFileArchive& file, CParamList& header)
+{
+    ParamArchiveTarget clear = {nullptr, nullptr, 0};
+    ParamArchiveTarget* const target = file.m_pTarget;
+    file.m_pTarget = &clear;
+    const int rc = header.Serialize(file);
+    file.m_pTarget = target;
+    return rc == PARAMAR_NOBASE ? CONTAINER_BADIDENT : rc;
+}
+
+} // namespace
+
 CContainerFile::CContainerFile(ContainerServices& services)
     : CContainerChainEnd(services), m_services(services)
 {
@@ -538,6 +569,8 @@ int CContainerFile::Open(int mode, const char* path, const char* password, CPara
     int rc = 0;
     if (!header)
         rc = CONTAINER_NOHEADER;
+    else if (mode == modeWrite && HoldsFileEntry(*header))
+        rc = CONTAINER_BADIDENT; // before the file is created
     if (rc == 0 && !m_services.CreateCipher())
         rc = CONTAINER_NOOBJECT;
     if (rc == 0)
@@ -555,11 +588,11 @@ int CContainerFile::Open(int mode, const char* path, const char* password, CPara
         header->SetString(CONTAINERKEY_IDENT, kContainerIdent);
         header->SetByte(CONTAINERKEY_METHOD, method);
         header->SetByte(CONTAINERKEY_ALGORITHM, algorithm);
-        rc = header->Serialize(m_file);
+        rc = TransferHeader(m_file, *header);
         if (rc == 0)
             rc = m_data.Open(&m_file, password, iv, ivLength, algorithm, method);
     } else if (rc == 0) {
-        rc = header->Serialize(m_file);
+        rc = TransferHeader(m_file, *header);
         if (rc == 0 && header->GetType() != PARAM_LIST) {
             header->SetType(PARAM_LIST);
             rc = CONTAINER_BADIDENT;

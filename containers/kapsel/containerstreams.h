@@ -170,9 +170,11 @@ public:
 
     // Writing: keys 25 (a fresh IV), 10, 21 (method) and 20 (2) are set in
     // header and the header goes out before the data stream. Reading: the
-    // header is read into header and checked (310, 601, 310). 51 bad mode,
-    // 30 no header, 10 no cipher, 204 the file cannot be opened, and the
-    // codes of the layers.
+    // header is read into header and checked (310, 601, 310). The header is
+    // plain values only: a file or folder entry anywhere in it is refused
+    // with 310, on reading before anything of it is created, on writing
+    // before the file is created. 51 bad mode, 30 no header, 10 no cipher,
+    // 204 the file cannot be opened, and the codes of the layers.
     int Open(int mode, const char* path, const char* password, CParamList* header,
              ParamArchiveTarget* target, uint8_t method);
     // Reattaches the progress archive (so that it copies the progress record

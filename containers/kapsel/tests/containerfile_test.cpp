@@ -97,11 +97,13 @@ protected:
                                 work.c_str(), &header, &content, sink, 0);
     }
     // Builds a container by hand: header as given, then the data stream.
+    // With a target, file entries of the header carry their files.
     Bytes HandMade(CParamList& header, const char* pw, uint8_t algorithm, uint8_t method,
-                   const uint8_t* iv, uint32_t ivLength, CParamList& content)
+                   const uint8_t* iv, uint32_t ivLength, CParamList& content,
+                   ParamArchiveTarget* target = nullptr)
     {
         CMemParamArchive mem;
-        mem.OpenWrite();
+        mem.OpenWrite(target);
         EXPECT_EQ(header.Serialize(mem), 0);
         CContainerDataStream data(services);
         EXPECT_EQ(data.Open(&mem, pw, iv, ivLength, algorithm, method), 0);
@@ -254,6 +256,128 @@ TEST_F(ContainerFileTest, HeadersAReaderRefuses)
         CParamList h, back;
         EXPECT_EQ(Read(path, "pw", tmp.Path(), h, back), c.code) << c.what;
     }
+}
+
+int CountEntry(const char*, const char*, const char*, int, int, int user)
+{
+    ++*reinterpret_cast<int*>(static_cast<intptr_t>(user));
+    return 0;
+}
+
+// Files and folders under folder, -1 when it is missing.
+int EntriesUnder(const std::string& folder)
+{
+    int n = 0;
+    const int rc = WalkFolder(CTextBuf(folder.c_str()), CTextBuf(""), CountEntry, 0,
+                              static_cast<int>(reinterpret_cast<intptr_t>(&n)), WALK_SPECIALFOLDERS);
+    return rc == 0 ? n : -1;
+}
+
+TEST_F(ContainerFileTest, FileEntriesInTheClearHeaderAreRefusedBeforeAnythingIsCreated)
+{
+    // A hostile writer puts entries into the unencrypted header, carrying
+    // their bytes; a reader must plant none of them, whatever the password
+    // and whether or not the rest is a container.
+    const std::string planted = tmp.Folder("planted");
+    tmp.File("planted/plant.txt", "planted bytes");
+    tmp.Folder("planted/dir");
+    ParamArchiveTarget carry = {planted.c_str(), nullptr, 0};
+    CParamList content;
+    content.SetString(1, "secret");
+    const uint8_t iv[16] = {0};
+    enum Where { kTop, kNested, kFolder };
+    struct Case {
+        const char* what;
+        Where where;
+        const char* ident;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"file entry, right password", kTop, "Verdanix Encrypted File", "pw"},
+        {"file entry, wrong password", kTop, "Verdanix Encrypted File", "wrong"},
+        {"file entry, not a container", kTop, "something else", "pw"},
+        {"entry in a list of the header", kNested, "Verdanix Encrypted File", "pw"},
+        {"entry in a list, wrong password", kNested, "Verdanix Encrypted File", "wrong"},
+        {"folder entry", kFolder, "Verdanix Encrypted File", "pw"},
+        {"folder entry, not a container", kFolder, nullptr, "pw"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        CParamList header;
+        if (c.ident)
+            header.SetString(CONTAINERKEY_IDENT, c.ident);
+        header.SetByte(CONTAINERKEY_METHOD, 1);
+        header.SetByte(CONTAINERKEY_ALGORITHM, 2);
+        CParamFile entry;
+        entry.Set(c.where == kFolder ? "dir/" : "", c.where == kFolder ? "" : "plant.txt",
+                  c.where == kFolder ? PARAMFILE_ISFOLDER : PARAMFILE_ISFILE);
+        if (c.where == kNested) {
+            CParamList inner;
+            inner.SetString(1, "before");
+            inner.AddFile(entry);
+            header.SetValue(77, inner);
+        } else {
+            header.AddFile(entry);
+        }
+        const Bytes bytes = HandMade(header, "pw", 2, 1, iv, 16, content, &carry);
+        const std::string text(bytes.begin(), bytes.end());
+        if (c.where != kFolder) {
+            ASSERT_NE(text.find("planted bytes"), std::string::npos) << "the file travels";
+        }
+        const std::string path = tmp / "planted.vxp";
+        PutFile(path, bytes);
+        const std::string work = tmp.Folder("work" + std::to_string(index++));
+        CParamList h, back;
+        EXPECT_EQ(Read(path, c.password, work, h, back), static_cast<uint32_t>(CONTAINER_BADIDENT))
+            << c.what;
+        EXPECT_EQ(EntriesUnder(work), 0) << c.what;
+
+        // What was read of that header cannot be saved: nothing is written.
+        const std::string again = tmp / "again.vxp";
+        tmp.File("work" + std::to_string(index - 1) + "/plant.txt", "user's own bytes");
+        CParamList none;
+        EXPECT_EQ(Write(again, "pw", work, h, none), static_cast<uint32_t>(CONTAINER_BADIDENT))
+            << c.what;
+        EXPECT_FALSE(FileExists(CTextBuf(again.c_str()))) << c.what;
+        EXPECT_FALSE(FileExists(CTextBuf((again + ".tmp").c_str()))) << c.what;
+    }
+}
+
+TEST_F(ContainerFileTest, FileEntriesInAHeaderToSaveAreRefusedAndTheOldContainerStays)
+{
+    // A caller's header naming a file of the work folder: its bytes would
+    // stand unencrypted in front of the check value.
+    const std::string work = tmp.Folder("work");
+    tmp.File("work/secret.txt", "PLAINTEXT THAT MUST NOT LEAK");
+    const std::string path = tmp / "c.vxp";
+    CParamList first, content;
+    content.SetString(1, "old content");
+    ASSERT_EQ(Write(path, "pw", work, first, content), 0u);
+    const Bytes old = FileBytes(path);
+    for (bool nested : {false, true}) {
+        CParamList header;
+        header.SetString(5, "an unknown value");
+        CParamFile entry;
+        entry.Set("", "secret.txt", PARAMFILE_ISFILE);
+        if (nested) {
+            CParamList inner;
+            inner.AddFile(entry);
+            header.SetValue(88, inner);
+        } else {
+            header.AddFile(entry);
+        }
+        CParamList fresh;
+        fresh.SetString(1, "new content");
+        Positions seen;
+        ProgressSink sink = {Record, 0, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&seen)), 0};
+        EXPECT_EQ(Write(path, "pw", work, header, fresh, &sink),
+                  static_cast<uint32_t>(CONTAINER_BADIDENT)) << nested;
+        EXPECT_TRUE(FileBytes(path) == old) << nested;
+        EXPECT_FALSE(FileExists(CTextBuf((path + ".tmp").c_str()))) << nested;
+    }
+    CParamList h, back;
+    ASSERT_EQ(Read(path, "pw", tmp.Folder("out"), h, back), 0u);
+    EXPECT_STREQ(back.GetString(1).GetText(), "old content");
 }
 
 TEST_F(ContainerFileTest, ResavingKeepsUnknownKeysAndTheSizeKey)

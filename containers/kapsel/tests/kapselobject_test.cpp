@@ -20,6 +20,7 @@
 #include "common/paramfile.h"
 #include "containers/carrier/tests/carriertestkit.h"
 #include "containers/kapsel/kapselobject.h"
+#include "testing/memparamarchive.h"
 #include "testing/tempfolder.h"
 
 namespace {
@@ -407,6 +408,28 @@ TEST_F(KapselTest, FailedOpenKeepsNothingASaveCouldWriteBack)
     ASSERT_NE(ident, std::string::npos);
     foreign[ident] = 'X';
     m_tmp.File("foreign.vxp", foreign);
+    // The container's own header with a file entry added that carries its
+    // bytes, in front of the container's data stream.
+    std::string planted;
+    {
+        const std::string source = m_tmp.Folder("source/");
+        m_tmp.File("source/plant.txt", "planted bytes");
+        CMemParamArchive in;
+        in.OpenRead(std::vector<uint8_t>(original.begin(), original.end()));
+        CParamList header;
+        ASSERT_EQ(header.Serialize(in), 0);
+        CParamFile entry;
+        entry.Set("", "plant.txt", PARAMFILE_ISFILE);
+        header.AddFile(entry);
+        ParamArchiveTarget carry = {source.c_str(), nullptr, 0};
+        CMemParamArchive out;
+        out.OpenWrite(&carry);
+        ASSERT_EQ(header.Serialize(out), 0);
+        planted.assign(out.Bytes().begin(), out.Bytes().end());
+        planted += original.substr(in.Position());
+        ASSERT_NE(planted.find("planted bytes"), std::string::npos);
+    }
+    const std::string plantedPath = m_tmp.File("planted.vxp", planted);
     // Saved with a sink, so that its header holds the progress total.
     Recorder saving;
     const std::string measured = m_tmp / "measured.vxp";
@@ -423,6 +446,8 @@ TEST_F(KapselTest, FailedOpenKeepsNothingASaveCouldWriteBack)
                  {m_tmp / "damaged.vxp", "secret", nullptr, 0},
                  {legacy, "secret", nullptr, 312},
                  {m_tmp / "foreign.vxp", "secret", nullptr, 310},
+                 {plantedPath, "secret", nullptr, 310},
+                 {plantedPath, "wrong", nullptr, 310},
                  {measured, "secret", &cancel.sink, 40}};
     for (const Case& c : cases) {
         ASSERT_EQ(SetWorkFolder(m_tmp / "open/"), 0u);
@@ -438,6 +463,9 @@ TEST_F(KapselTest, FailedOpenKeepsNothingASaveCouldWriteBack)
         EXPECT_EQ(content.GetCount(), 0) << c.path;
         EXPECT_EQ(Save("", ""), 209u) << c.path;
         EXPECT_EQ(Save("", "secret"), 209u) << c.path;
+        if (c.path == plantedPath) {
+            EXPECT_EQ(CountEntries(m_tmp / "open/"), 0) << "nothing planted";
+        }
         if (c.expected == 711) {
             // Nothing was unpacked: the digest is the empty folder's.
             EXPECT_EQ(CountEntries(m_tmp / "open/"), 0);

@@ -1,0 +1,265 @@
+// Writes the seed inputs of the sealed ways of the container, archive-chain
+// and key-agreement targets into a corpus folder (fuzz/corpus):
+//
+//   make_fuzz_seeds fuzz/corpus
+//
+// The block streams are made by the container's own writer from a small
+// folder, so a seed is what a real container holds behind its cipher; the
+// targets seal them again for every run. Two seeds keep the hostile inputs
+// that once planted a file from the clear header and made folder creation
+// run out of memory.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/filetools.h"
+#include "common/paramfile.h"
+#include "containers/kapsel/container.h"
+#include "containers/kapsel/containerservices.h"
+#include "containers/kapsel/containerstreams.h"
+#include "security/cipher/dh.h"
+#include "testing/memparamarchive.h"
+#include "testing/tempfolder.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string g_corpus;
+
+void Seed(const std::string& target, const std::string& name, uint8_t mode, const Bytes& options,
+          const Bytes& rest)
+{
+    Bytes all;
+    all.push_back(mode);
+    all.insert(all.end(), options.begin(), options.end());
+    all.insert(all.end(), rest.begin(), rest.end());
+    const std::string path = g_corpus + "/" + target + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(all.data(), 1, all.size(), f) != all.size() || std::fclose(f) != 0) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+    std::printf("%s (%zu bytes)\n", path.c_str(), all.size());
+}
+
+Bytes U16(uint32_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
+
+Bytes U32(uint32_t v)
+{
+    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+            static_cast<uint8_t>(v >> 24)};
+}
+
+Bytes Cat(const Bytes& a, const Bytes& b)
+{
+    Bytes r = a;
+    r.insert(r.end(), b.begin(), b.end());
+    return r;
+}
+
+// The block stream of content with files under base.
+Bytes BlockStream(ContainerServices& services, CParamList& content, const char* base,
+                  uint8_t method)
+{
+    ParamArchiveTarget target = {base, nullptr, 0};
+    CMemParamArchive mem;
+    mem.OpenWrite(&target);
+    CContainerBlockStream block(services);
+    if (block.Open(&mem, method) != 0)
+        std::exit(1);
+    PrepareContentEntries(content, base);
+    WriteContentValue(block, content);
+    if (block.Flush() != 0)
+        std::exit(1);
+    block.Close();
+    return mem.Bytes();
+}
+
+void AddEntry(CParamList& listing, const char* folder, const char* name, uint8_t kind)
+{
+    CParamFile f;
+    f.Set(folder, name, kind);
+    listing.AddFile(f);
+}
+
+// A listing as the container object builds it, and the random blob.
+CParamList FolderContent()
+{
+    CParamList listing;
+    AddEntry(listing, "sub/", "", PARAMFILE_ISFOLDER);
+    AddEntry(listing, "sub/", "a.txt", PARAMFILE_ISFILE);
+    AddEntry(listing, "", "b.bin", PARAMFILE_ISFILE);
+    AddEntry(listing, "", "empty.txt", PARAMFILE_ISFILE);
+    CParamList content;
+    content.SetValue(200, listing);
+    const uint8_t random[32] = {7, 1, 8, 2, 8, 1, 8, 2, 8, 4, 5, 9, 0, 4, 5, 2,
+                                3, 5, 3, 6, 0, 2, 8, 7, 4, 7, 1, 3, 5, 2, 6, 6};
+    CParamValue blob;
+    blob.SetData(random, sizeof random);
+    content.SetValue(666, blob);
+    return content;
+}
+
+// Plain values only, for the chain (its reads have no base folder).
+CParamList ValueContent()
+{
+    CParamList content, inner;
+    content.SetString(1, "a text value");
+    content.SetInt(2, -7);
+    inner.SetByte(3, 9);
+    inner.SetString(4, std::string(300, 'v').c_str());
+    content.SetValue(5, inner);
+    return content;
+}
+
+void ContainerSeeds(ContainerServices& services, const CTempFolder& tmp)
+{
+    const std::string base = tmp.Folder("base");
+    tmp.File("base/sub/a.txt", "the first file, in a folder\n");
+    std::string b;
+    for (int i = 0; i < 3000; ++i)
+        b += static_cast<char>((i * 7919) >> 3);
+    tmp.File("base/b.bin", b);
+    tmp.File("base/empty.txt", "");
+
+    CParamList c1 = FolderContent(), c0 = FolderContent();
+    const Bytes zlib = BlockStream(services, c1, base.c_str(), COMPRESSION_ZLIB);
+    const Bytes stored = BlockStream(services, c0, base.c_str(), COMPRESSION_STORED);
+    // Sealed container files: bit 3 method 1, bit 4 AES, bit 5 size key and sink.
+    Seed("container", "sealed-aes-zlib", 0x02 | 0x08 | 0x10, U16(0), zlib);
+    Seed("container", "sealed-blowfish-stored-progress", 0x02 | 0x20, U16(7), stored);
+    Seed("container", "sealed-aes-stored-cut", 0x02 | 0x10, U16(256), stored);
+    // Out of a carrier: Blowfish and method 1 always.
+    Seed("container", "carrier-zlib", 0x03, U16(0), zlib);
+    Seed("container", "carrier-zlib-progress-cut", 0x03 | 0x10, U16(13), zlib);
+    Seed("container", "carrier-iv-five-bytes", 0x03 | 0x08, U16(5), zlib);
+
+    // The expansion of the compression object: a zlib stream, and stored.
+    const std::string prose = "words that repeat, words that repeat, words that repeat again\n";
+    std::string long_prose;
+    for (int i = 0; i < 40; ++i)
+        long_prose += prose;
+    Bytes raw(long_prose.begin(), long_prose.end());
+    uint32_t n = 0;
+    Bytes packed(raw.size());
+    if (services.Compress(COMPRESSION_ZLIB, raw.data(), static_cast<uint32_t>(raw.size()),
+                          packed.data(), static_cast<uint32_t>(packed.size()), &n) != 0)
+        std::exit(1);
+    packed.resize(n);
+    Seed("container", "blob-zlib", 0x04 | 0x08, {}, packed);
+    Seed("container", "blob-stored", 0x04, {}, raw);
+
+    // A folder entry of twenty thousand "a/" levels (a few hundred bytes
+    // once compressed).
+    std::string deep;
+    for (int i = 0; i < 20000; ++i)
+        deep += "a/";
+    CParamList listing, hostile;
+    AddEntry(listing, deep.c_str(), "", PARAMFILE_ISFOLDER);
+    hostile.SetValue(200, listing);
+    Seed("container", "sealed-deep-folder", 0x02 | 0x08 | 0x10, U16(0),
+         BlockStream(services, hostile, base.c_str(), COMPRESSION_ZLIB));
+
+    // A container file whose clear header carries a file entry with its
+    // bytes, in front of a valid data stream.
+    CParamList header;
+    header.SetString(CONTAINERKEY_IDENT, kContainerIdent);
+    header.SetByte(CONTAINERKEY_METHOD, COMPRESSION_ZLIB);
+    header.SetByte(CONTAINERKEY_ALGORITHM, 2);
+    AddEntry(header, "", "b.bin", PARAMFILE_ISFILE);
+    ParamArchiveTarget target = {base.c_str(), nullptr, 0};
+    CMemParamArchive mem;
+    mem.OpenWrite(&target);
+    if (header.Serialize(mem) != 0)
+        std::exit(1);
+    CContainerDataStream data(services);
+    const uint8_t iv[16] = {0};
+    CParamList small = ValueContent();
+    if (data.Open(&mem, "fuzz", iv, 16, 2, COMPRESSION_ZLIB) != 0 || small.Serialize(data) != 0 ||
+        data.Flush() != 0)
+        std::exit(1);
+    data.Close();
+    Seed("container", "file-entry-in-header", 0x00, {}, mem.Bytes());
+}
+
+void ChainSeeds(ContainerServices& services)
+{
+    CParamList v1 = ValueContent(), v0 = ValueContent();
+    const Bytes zlib = BlockStream(services, v1, nullptr, COMPRESSION_ZLIB);
+    const Bytes stored = BlockStream(services, v0, nullptr, COMPRESSION_STORED);
+    // Bit 0 AES, bit 1 zlib, bit 2 size hidden, bit 3 sealed; total; cut.
+    Seed("archivechain", "sealed-aes-zlib", 0x08 | 0x01 | 0x02, Cat(U32(400), U16(0)), zlib);
+    Seed("archivechain", "sealed-blowfish-stored-cut", 0x08, Cat(U32(0xFFFFFFFF), U16(5)), stored);
+    Seed("archivechain", "sealed-aes-stored-hidden-cut", 0x08 | 0x01 | 0x04,
+         Cat(U32(1), U16(64)), stored);
+}
+
+// A number's value by the layout from its big-endian bytes.
+Bytes Layout(const Bytes& bigEndian)
+{
+    Bytes v(bigEndian.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        uint8_t r = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if (bigEndian[i] & (1u << bit))
+                r = static_cast<uint8_t>(r | (0x80u >> bit));
+        v[i] = r;
+    }
+    return v;
+}
+
+Bytes PrimeMinus(uint8_t k)
+{
+    Bytes p(DH_VALUE_SIZE);
+    for (uint32_t i = 0; i < DH_VALUE_SIZE; ++i) {
+        auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
+        p[i] = static_cast<uint8_t>(digit(kDhPrimeHex[2 * i]) << 4 | digit(kDhPrimeHex[2 * i + 1]));
+    }
+    p[DH_VALUE_SIZE - 1] = static_cast<uint8_t>(p[DH_VALUE_SIZE - 1] - k); // the last byte is 0x3B
+    return Layout(p);
+}
+
+void DhSeeds()
+{
+    // Own secrets of up to two bytes (the low-order end of the layout).
+    Bytes two(DH_VALUE_SIZE, 0);
+    two[DH_VALUE_SIZE - 1] = 0x40; // the value 2
+    const Bytes x1 = {0x00, 0x80};   // the exponent 1
+    const Bytes x = {0x5C, 0xA3};
+    Bytes secret(DH_VALUE_SIZE, 0);
+    secret[DH_VALUE_SIZE - 2] = 0x3E;
+    secret[DH_VALUE_SIZE - 1] = 0x91;
+    Bytes peer(DH_VALUE_SIZE);
+    if (DhGenerate(secret.data(), secret.size(), peer.data(), nullptr) != DH_OK)
+        std::exit(1);
+    Seed("dhagree", "generated-peer", peer[0], Bytes(peer.begin() + 1, peer.end()), x);
+    Seed("dhagree", "peer-two-exponent-one", two[0], Bytes(two.begin() + 1, two.end()), x1);
+    const Bytes top = PrimeMinus(2), refused = PrimeMinus(1);
+    Seed("dhagree", "peer-p-minus-2", top[0], Bytes(top.begin() + 1, top.end()), x);
+    Seed("dhagree", "peer-p-minus-1", refused[0], Bytes(refused.begin() + 1, refused.end()), x);
+    Seed("dhagree", "short-peer", 0x17, {0x42, 0x99, 0x03, 0x00, 0x7F}, {});
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    g_corpus = argv[1];
+    for (const char* target : {"/container", "/archivechain", "/dhagree"})
+        CreatePath(CTextBuf((g_corpus + target + "/").c_str()));
+    CTempFolder tmp("vxseeds");
+    if (!tmp.Ok())
+        return 1;
+    std::unique_ptr<ContainerServices> services = CreateHostContainerServices();
+    ContainerSeeds(*services, tmp);
+    ChainSeeds(*services);
+    DhSeeds();
+    return 0;
+}
