@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/paramfile.h"
+#include "common/protocol/groundwork.h"
 
 namespace {
 
@@ -100,19 +101,19 @@ uint32_t WithTextResult(CModuleClient& client, uint32_t command, uint32_t dwPara
 uint32_t CGroundworkClient::MessageBox(const char* text, const char* dontShowName)
 {
     CParamList list;
-    list.SetString(100, text, 0);
-    list.SetString(102, dontShowName, 0);
-    return Call(100, BlockParam(), &list);
+    list.SetString(GROUNDWORKKEY_TEXT, text, 0);
+    list.SetString(GROUNDWORKKEY_DONTSHOWNAME, dontShowName, 0);
+    return Call(GROUNDWORKCMD_MESSAGEBOX, BlockParam(), &list);
 }
 
 uint32_t CGroundworkClient::Question(const char* text, int32_t defaultAnswer,
                                      const char* dontShowName)
 {
     CParamList list;
-    list.SetString(100, text, 0);
-    list.SetString(102, dontShowName, 0);
-    list.SetInt(101, defaultAnswer, 0);
-    return Call(101, BlockParam(), &list);
+    list.SetString(GROUNDWORKKEY_TEXT, text, 0);
+    list.SetString(GROUNDWORKKEY_DONTSHOWNAME, dontShowName, 0);
+    list.SetInt(GROUNDWORKKEY_DEFAULTANSWER, defaultAnswer, 0);
+    return Call(GROUNDWORKCMD_QUESTION, BlockParam(), &list);
 }
 
 uint32_t CGroundworkClient::ChoiceBox(const char* text, int32_t defaultAnswer,
@@ -120,75 +121,75 @@ uint32_t CGroundworkClient::ChoiceBox(const char* text, int32_t defaultAnswer,
                                       const char* caption3, const char* dontShowName)
 {
     CParamList list;
-    list.SetString(100, text, 0);
-    list.SetInt(101, defaultAnswer, 0);
-    list.SetByte(300, 0, 0);
-    list.SetString(301, caption1, 0);
-    list.SetString(302, caption2, 0);
-    list.SetString(303, caption3, 0);
-    list.SetString(102, dontShowName, 0);
-    return Call(103, BlockParam(), &list);
+    list.SetString(GROUNDWORKKEY_TEXT, text, 0);
+    list.SetInt(GROUNDWORKKEY_DEFAULTANSWER, defaultAnswer, 0);
+    list.SetByte(GROUNDWORKKEY_UNUSED, 0, 0);
+    list.SetString(GROUNDWORKKEY_CAPTION1, caption1, 0);
+    list.SetString(GROUNDWORKKEY_CAPTION2, caption2, 0);
+    list.SetString(GROUNDWORKKEY_CAPTION3, caption3, 0);
+    list.SetString(GROUNDWORKKEY_DONTSHOWNAME, dontShowName, 0);
+    return Call(GROUNDWORKCMD_CUSTOMBUTTONS, BlockParam(), &list);
 }
 
 uint32_t CGroundworkClient::ShowMessage(const char* text, int32_t code)
 {
     CParamList list;
-    list.SetString(100, text, 0);
-    list.SetInt(111, code, 0);
-    return Call(110, BlockParam(), &list);
+    list.SetString(GROUNDWORKKEY_TEXT, text, 0);
+    list.SetInt(GROUNDWORKKEY_CODE, code, 0);
+    return Call(GROUNDWORKCMD_MESSAGE, BlockParam(), &list);
 }
 
 uint32_t CGroundworkClient::ReportError(const char* text, uint8_t errorClass, int32_t code)
 {
     CParamList list;
-    list.SetString(130, text, 0);
-    list.SetByte(131, errorClass, 0);
-    list.SetInt(111, code, 0);
-    return Call(120, BlockParam(), &list);
+    list.SetString(GROUNDWORKKEY_ERRORTEXT, text, 0);
+    list.SetByte(GROUNDWORKKEY_ERRORCLASS, errorClass, 0);
+    list.SetInt(GROUNDWORKKEY_CODE, code, 0);
+    return Call(GROUNDWORKCMD_ERRORREPORT, BlockParam(), &list);
 }
 
-uint32_t CGroundworkClient::GetIcon() { return Plain(*this, 150, BlockParam()); }
-uint32_t CGroundworkClient::GetWindowBitmap() { return Plain(*this, 160, BlockParam()); }
-uint32_t CGroundworkClient::GetSplashBitmap() { return Plain(*this, 170, BlockParam()); }
+uint32_t CGroundworkClient::GetIcon() { return Plain(*this, GROUNDWORKCMD_GETICON, BlockParam()); }
+uint32_t CGroundworkClient::GetWindowBitmap() { return Plain(*this, GROUNDWORKCMD_GETWINDOWBITMAP, BlockParam()); }
+uint32_t CGroundworkClient::GetSplashBitmap() { return Plain(*this, GROUNDWORKCMD_GETSPLASHBITMAP, BlockParam()); }
 
 uint32_t CGroundworkClient::ShowHelp(const char* topic, const char* moduleName)
 {
     CParamList list;
-    list.SetString(100, topic, 0);
-    list.SetString(210, moduleName, 0);
-    return Call(200, BlockParam(), &list);
+    list.SetString(GROUNDWORKKEY_TEXT, topic, 0);
+    list.SetString(GROUNDWORKKEY_MODULENAME, moduleName, 0);
+    return Call(GROUNDWORKCMD_SHOWHELP, BlockParam(), &list);
 }
 
-uint32_t CGroundworkClient::ShowAbout() { return Plain(*this, 210, BlockParam()); }
-uint32_t CGroundworkClient::OpenUpdatePage() { return Plain(*this, 250, BlockParam()); }
+uint32_t CGroundworkClient::ShowAbout() { return Plain(*this, GROUNDWORKCMD_ABOUT, BlockParam()); }
+uint32_t CGroundworkClient::OpenUpdatePage() { return Plain(*this, GROUNDWORKCMD_ONLINEUPDATE, BlockParam()); }
 
 uint32_t CGroundworkClient::UpdateReminder(uint8_t force)
 {
     CParamList list;
-    list.SetByte(150, force, 0);
-    return Call(251, BlockParam(), &list);
+    list.SetByte(GROUNDWORKKEY_FORCE, force, 0);
+    return Call(GROUNDWORKCMD_UPDATEREMINDER, BlockParam(), &list);
 }
 
 uint32_t CGroundworkClient::GetDataFolder(CTextBuf& out)
 {
     CParamList list;
-    return WithTextResult(*this, 400, 0, list, 0, out);
+    return WithTextResult(*this, GROUNDWORKCMD_GETDATAFOLDER, 0, list, GROUNDWORKKEY_RESULT, out);
 }
 
 uint32_t CGroundworkClient::GetTempFolder(CTextBuf& out)
 {
     CParamList list;
-    return WithTextResult(*this, 401, 0, list, 0, out);
+    return WithTextResult(*this, GROUNDWORKCMD_GETTEMPFOLDER, 0, list, GROUNDWORKKEY_RESULT, out);
 }
 
-uint32_t CGroundworkClient::MailSupport() { return Plain(*this, 600, BlockParam()); }
+uint32_t CGroundworkClient::MailSupport() { return Plain(*this, GROUNDWORKCMD_SENDMAIL, BlockParam()); }
 
 uint32_t CGroundworkClient::StartProgram(const char* programName, const char* commandLine)
 {
     CParamList list;
-    list.SetString(3, programName, 0);
-    list.SetString(50, commandLine, 0);
-    return SendCode(*this, 300, BlockParam(), list);
+    list.SetString(GROUNDWORKKEY_PROGRAM, programName, 0);
+    list.SetString(GROUNDWORKKEY_COMMANDLINE, commandLine, 0);
+    return SendCode(*this, GROUNDWORKCMD_RUNMODULE, BlockParam(), list);
 }
 
 // ---- CVerdanixConfigClient ----------------------------------------------------
@@ -196,9 +197,9 @@ uint32_t CGroundworkClient::StartProgram(const char* programName, const char* co
 namespace {
 void PutValueAddress(CParamList& list, const char* section, const char* name, uint32_t root)
 {
-    list.SetString(100, section, 0);
-    list.SetString(110, name, 0);
-    list.SetInt(150, static_cast<int32_t>(root), 0);
+    list.SetString(VERDANIXCONFIGKEY_SECTION, section, 0);
+    list.SetString(VERDANIXCONFIGKEY_NAME, name, 0);
+    list.SetInt(VERDANIXCONFIGKEY_ROOT, static_cast<int32_t>(root), 0);
 }
 } // namespace
 
@@ -206,7 +207,7 @@ void CVerdanixConfigClient::DeleteValue(const char* section, const char* name, u
 {
     CParamList list;
     PutValueAddress(list, section, name, root);
-    Call(110, 0, &list);
+    Call(VERDANIXCONFIGCMD_DELETEVALUE, 0, &list);
 }
 
 uint32_t CVerdanixConfigClient::GetValue(const char* section, const char* name, uint32_t root,
@@ -214,8 +215,8 @@ uint32_t CVerdanixConfigClient::GetValue(const char* section, const char* name, 
 {
     CParamList list;
     PutValueAddress(list, section, name, root);
-    Sent s = Send(*this, 200, 0, list);
-    if (!s.ok || !TakeValue(list, 200, out))
+    Sent s = Send(*this, VERDANIXCONFIGCMD_READ, 0, list);
+    if (!s.ok || !TakeValue(list, VERDANIXCONFIGKEY_VALUE, out))
         return CLIENT_CALLFAILED;
     return s.result;
 }
@@ -225,8 +226,8 @@ uint32_t CVerdanixConfigClient::SetValue(const char* section, const char* name, 
 {
     CParamList list;
     PutValueAddress(list, section, name, root);
-    PutValue(list, 200, value);
-    return SendCode(*this, 300, 0, list);
+    PutValue(list, VERDANIXCONFIGKEY_VALUE, value);
+    return SendCode(*this, VERDANIXCONFIGCMD_WRITE, 0, list);
 }
 
 CTextBuf CVerdanixConfigClient::GetString(const char* section, const char* name, uint32_t root)
@@ -285,7 +286,7 @@ int CVerdanixConfigClient::ValueExists(const char* section, const char* name, ui
 {
     CParamList list;
     PutValueAddress(list, section, name, root);
-    Sent s = Send(*this, 150, 0, list);
+    Sent s = Send(*this, VERDANIXCONFIGCMD_EXISTS, 0, list);
     return s.ok && s.result == 1 ? 1 : 0;
 }
 
@@ -301,30 +302,30 @@ CTextBuf CVerdanixConfigClient::GetLanguage()
 uint32_t CVerdanixConfigClient::SetAutostart(uint8_t on)
 {
     CParamList list;
-    list.SetByte(500, on, 0);
-    return SendCode(*this, 501, 0, list);
+    list.SetByte(VERDANIXCONFIGKEY_AUTOSTART, on, 0);
+    return SendCode(*this, VERDANIXCONFIGCMD_SETAUTOSTART, 0, list);
 }
 
 CTextBuf CVerdanixConfigClient::GetWorkingDirectory(const char* name)
 {
     CParamList list;
-    list.SetString(110, name, 0);
+    list.SetString(VERDANIXCONFIGKEY_NAME, name, 0);
     CTextBuf out("");
-    WithTextResult(*this, 601, 0, list, 0, out);
+    WithTextResult(*this, VERDANIXCONFIGCMD_GETWORKDIR, 0, list, VERDANIXCONFIGKEY_RESULT, out);
     return out;
 }
 
 uint32_t CVerdanixConfigClient::RemoveWorkingDirectory(const char* name)
 {
     CParamList list;
-    list.SetString(110, name, 0);
-    return SendCode(*this, 602, 0, list);
+    list.SetString(VERDANIXCONFIGKEY_NAME, name, 0);
+    return SendCode(*this, VERDANIXCONFIGCMD_REMOVEWORKDIR, 0, list);
 }
 
 uint32_t CVerdanixConfigClient::ListWorkingDirectories(CTextBufArray& names)
 {
     CParamList list;
-    Sent s = Send(*this, 603, 0, list);
+    Sent s = Send(*this, VERDANIXCONFIGCMD_LISTWORKDIRS, 0, list);
     names.RemoveAll();
     if (!s.ok)
         return CLIENT_CALLFAILED;
