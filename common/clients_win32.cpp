@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/paramfile.h"
+#include "common/protocol/facekit.h"
 #include "common/protocol/groundwork.h"
 
 namespace {
@@ -342,8 +343,8 @@ uint32_t CVerdanixConfigClient::ListWorkingDirectories(CTextBufArray& names)
 uint32_t CFacekitClient::BrowseForFolder(const char* title, CTextBuf& out)
 {
     CParamList list;
-    list.SetString(100, title, 0);
-    return WithOptionalText(*this, 7100, list, 0, out);
+    list.SetString(FACEKITKEY_TEXT, title, 0);
+    return WithOptionalText(*this, FACEKITCMD_BROWSEFOLDER, list, FACEKITKEY_RESULT, out);
 }
 
 uint32_t CFacekitClient::AskThreeButtons(const char* text, uint8_t standardCaptions,
@@ -352,19 +353,19 @@ uint32_t CFacekitClient::AskThreeButtons(const char* text, uint8_t standardCapti
                                          int32_t* checkState, int32_t showCheckBox)
 {
     CParamList list;
-    list.SetString(100, text, 0);
-    list.SetInt(101, showCheckBox, 0);
-    list.SetInt(105, focus, 0);
-    list.SetByte(400, standardCaptions, 0);
-    list.SetString(401, caption1, 0);
-    list.SetString(402, caption2, 0);
-    list.SetString(403, caption3, 0);
+    list.SetString(FACEKITKEY_TEXT, text, 0);
+    list.SetInt(FACEKITKEY_SHOWCHECK, showCheckBox, 0);
+    list.SetInt(FACEKITKEY_FOCUS, focus, 0);
+    list.SetByte(FACEKITKEY_STANDARDCAPTIONS, standardCaptions, 0);
+    list.SetString(FACEKITKEY_CAPTION1, caption1, 0);
+    list.SetString(FACEKITKEY_CAPTION2, caption2, 0);
+    list.SetString(FACEKITKEY_CAPTION3, caption3, 0);
     if (checkState)
-        list.SetInt(102, *checkState, 0);
-    Sent s = Send(*this, 102, 0, list);
+        list.SetInt(FACEKITKEY_CHECKSTATE, *checkState, 0);
+    Sent s = Send(*this, FACEKITCMD_QUESTION3, 0, list);
     if (!s.ok)
         return CLIENT_CALLFAILED;
-    const CParamValue* state = list.FindItem(102);
+    const CParamValue* state = list.FindItem(FACEKITKEY_CHECKSTATE);
     if (checkState && state && state->GetType() == PARAM_INT)
         *checkState = state->GetIntValue();
     return s.result;
@@ -373,17 +374,17 @@ uint32_t CFacekitClient::AskThreeButtons(const char* text, uint8_t standardCapti
 uint32_t CFacekitSplashClient::Show(uint32_t bitmap, uint32_t icon)
 {
     CParamList list;
-    list.SetInt(1000, static_cast<int32_t>(bitmap), 0);
-    list.SetInt(1001, static_cast<int32_t>(icon), 0);
-    return SendCode(*this, 100, 0, list);
+    list.SetInt(FACEKITSPLASHKEY_BITMAP, static_cast<int32_t>(bitmap), 0);
+    list.SetInt(FACEKITSPLASHKEY_ICON, static_cast<int32_t>(icon), 0);
+    return SendCode(*this, FACEKITSPLASHCMD_SHOW, 0, list);
 }
 
 CTextBuf CSharedLocalizationClient::GetTextById(int32_t id)
 {
     CParamList list;
-    list.SetInt(0, id, 0);
+    list.SetInt(SHAREDLOCALIZATIONKEY_TEXT, id, 0);
     CTextBuf out("");
-    WithTextResult(*this, 1000, 0, list, 0, out);
+    WithTextResult(*this, SHAREDLOCALIZATIONCMD_GETSTRINGS, 0, list, SHAREDLOCALIZATIONKEY_TEXT, out);
     return out;
 }
 
