@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "common/paramfile.h"
+#include "common/protocol/cipher.h"
 #include "common/protocol/facekit.h"
 #include "common/protocol/groundwork.h"
+#include "common/protocol/phrasebox.h"
 
 namespace {
 
@@ -393,17 +395,17 @@ CTextBuf CSharedLocalizationClient::GetTextById(int32_t id)
 uint32_t CPhraseboxClient::AskPassword(const char* prompt, int32_t lookupButton, CTextBuf& out)
 {
     CParamList list;
-    list.SetString(200, prompt, 0);
-    list.SetInt(300, lookupButton, 0);
-    return WithOptionalText(*this, 200, list, 100, out);
+    list.SetString(PHRASEBOXKEY_PROMPT, prompt, 0);
+    list.SetInt(PHRASEBOXKEY_LOOKUP, lookupButton, 0);
+    return WithOptionalText(*this, PHRASEBOXCMD_ASKPASSWORD, list, PHRASEBOXKEY_PASSWORD, out);
 }
 
 uint32_t CPhraseboxClient::AskNewPassword(const char* prompt, int32_t lookupButton, CTextBuf& out)
 {
     CParamList list;
-    list.SetString(200, prompt, 0);
-    list.SetInt(300, lookupButton, 0);
-    return WithOptionalText(*this, 300, list, 100, out);
+    list.SetString(PHRASEBOXKEY_PROMPT, prompt, 0);
+    list.SetInt(PHRASEBOXKEY_LOOKUP, lookupButton, 0);
+    return WithOptionalText(*this, PHRASEBOXCMD_NEWPASSWORD, list, PHRASEBOXKEY_PASSWORD, out);
 }
 
 uint32_t COptionsdeskClient::Show(const char* text)
@@ -624,34 +626,34 @@ uint32_t CCipherClient::SetKey(uint8_t direction, const char* password, uint8_t 
                                const CParamValue* iv)
 {
     CParamList list;
-    list.SetByte(102, direction, 0);
-    list.SetString(100, password, 0);
-    list.SetByte(101, algorithm, 0);
+    list.SetByte(CIPHERKEY_DIRECTION, direction, 0);
+    list.SetString(CIPHERKEY_PASSWORD, password, 0);
+    list.SetByte(CIPHERKEY_ALGORITHM, algorithm, 0);
     if (iv)
-        PutValue(list, 110, *iv);
-    return SendCode(*this, 100, 0, list);
+        PutValue(list, CIPHERKEY_VECTOR, *iv);
+    return SendCode(*this, CIPHERCMD_SETKEY, 0, list);
 }
 
 namespace {
 uint32_t AlgorithmQuery(CModuleClient& client, uint32_t command, uint8_t algorithm)
 {
     CParamList list;
-    list.SetByte(101, algorithm, 0);
+    list.SetByte(CIPHERKEY_ALGORITHM, algorithm, 0);
     return client.Call(command, 0, &list);
 }
 
-// Encrypt and decrypt: on 0 the value becomes result key 200.
+// Encrypt and decrypt: on 0 the value becomes the result's data.
 uint32_t Transform(CModuleClient& client, uint32_t command, CParamValue& value)
 {
     CParamList list;
-    PutValue(list, 200, value);
+    PutValue(list, CIPHERKEY_DATA, value);
     Sent s = Send(client, command, 0, list);
     if (!s.ok)
         return CLIENT_CALLFAILED;
     if (s.result != 0)
         return s.result;
     CParamValue result;
-    if (!TakeValue(list, 200, result))
+    if (!TakeValue(list, CIPHERKEY_DATA, result))
         return CLIENT_CALLFAILED;
     uint16_t key = value.GetKey();
     value.Swap(result);
@@ -662,31 +664,31 @@ uint32_t Transform(CModuleClient& client, uint32_t command, CParamValue& value)
 
 uint32_t CCipherClient::IsAlgorithmSupported(uint8_t algorithm)
 {
-    return AlgorithmQuery(*this, 101, algorithm);
+    return AlgorithmQuery(*this, CIPHERCMD_ISSUPPORTED, algorithm);
 }
 
 uint32_t CCipherClient::IsAlgorithmAvailable(uint8_t algorithm)
 {
-    return AlgorithmQuery(*this, 111, algorithm);
+    return AlgorithmQuery(*this, CIPHERCMD_ISAVAILABLE, algorithm);
 }
 
-uint32_t CCipherClient::GetBlockSize(uint8_t algorithm) { return AlgorithmQuery(*this, 120, algorithm); }
+uint32_t CCipherClient::GetBlockSize(uint8_t algorithm) { return AlgorithmQuery(*this, CIPHERCMD_GETBLOCKSIZE, algorithm); }
 
-uint32_t CCipherClient::Encrypt(CParamValue& value) { return Transform(*this, 200, value); }
-uint32_t CCipherClient::Decrypt(CParamValue& value) { return Transform(*this, 201, value); }
+uint32_t CCipherClient::Encrypt(CParamValue& value) { return Transform(*this, CIPHERCMD_ENCRYPT, value); }
+uint32_t CCipherClient::Decrypt(CParamValue& value) { return Transform(*this, CIPHERCMD_DECRYPT, value); }
 
 uint32_t CHashClient::HashFolder(const char* path, int32_t includeNames, CParamValue& out,
                                  ProgressSink* progress)
 {
     CParamList list;
-    list.SetString(50, path, 0);
-    list.SetInt(20, Address(progress), 0);
-    list.SetInt(200, includeNames, 0);
-    Sent s = Send(*this, 202, 0, list);
+    list.SetString(HASHKEY_INPUT, path, 0);
+    list.SetInt(HASHKEY_PROGRESS, Address(progress), 0);
+    list.SetInt(HASHKEY_INCLUDENAMES, includeNames, 0);
+    Sent s = Send(*this, HASHCMD_FOLDER, 0, list);
     if (!s.ok)
         return CLIENT_CALLFAILED;
     CParamValue digest;
-    if (!TakeValue(list, 0, digest))
+    if (!TakeValue(list, HASHKEY_DIGEST, digest))
         return s.result != 0 ? s.result : CLIENT_CALLFAILED;
     out.Copy(digest);
     return s.result;
@@ -695,9 +697,9 @@ uint32_t CHashClient::HashFolder(const char* path, int32_t includeNames, CParamV
 uint16_t CPasswordHelperClient::CheckValue(const char* text, const char* suffix)
 {
     CParamList list;
-    list.SetString(100, text, 0);
-    list.SetString(101, suffix, 0);
-    return static_cast<uint16_t>(Call(500, 0, &list) & 0xFFFF);
+    list.SetString(PASSWORDHELPERKEY_TEXT, text, 0);
+    list.SetString(PASSWORDHELPERKEY_LABEL, suffix, 0);
+    return static_cast<uint16_t>(Call(PASSWORDHELPERCMD_CHECKVALUE, 0, &list) & 0xFFFF);
 }
 
 uint32_t CEntropiaClient::Reseed(uint8_t mode)
