@@ -4,6 +4,7 @@
 
 #include "common/paramfile.h"
 #include "common/protocol/cipher.h"
+#include "common/protocol/entropia.h"
 #include "common/protocol/facekit.h"
 #include "common/protocol/groundwork.h"
 #include "common/protocol/phrasebox.h"
@@ -580,7 +581,7 @@ uint32_t CShredderUIClient::Show(int32_t value, const char* path)
 uint32_t CPasswordGenerateUIClient::Generate(CTextBuf& out)
 {
     CParamList list;
-    return WithOptionalText(*this, 100, list, 0, out);
+    return WithOptionalText(*this, PASSWORDGENERATEUICMD_RUN, list, PASSWORDGENERATEUIKEY_PASSWORD, out);
 }
 
 // ---- the main program's window clients --------------------------------------------
@@ -705,19 +706,19 @@ uint16_t CPasswordHelperClient::CheckValue(const char* text, const char* suffix)
 uint32_t CEntropiaClient::Reseed(uint8_t mode)
 {
     CParamList list;
-    list.SetByte(101, mode, 0);
-    return SendCode(*this, 100, 0, list);
+    list.SetByte(ENTROPIAKEY_MODE, mode, 0);
+    return SendCode(*this, ENTROPIACMD_RESEED, 0, list);
 }
 
 uint32_t CEntropiaClient::GetBytes(CParamValue& out, int32_t count)
 {
     CParamList list;
-    list.SetInt(100, count, 0);
-    Sent s = Send(*this, 101, 0, list);
+    list.SetInt(ENTROPIAKEY_COUNT, count, 0);
+    Sent s = Send(*this, ENTROPIACMD_GETBYTES, 0, list);
     if (!s.ok)
         return CLIENT_CALLFAILED;
     CParamValue bytes;
-    if (!TakeValue(list, 0, bytes))
+    if (!TakeValue(list, ENTROPIAKEY_BYTES, bytes))
         return s.result != 0 ? s.result : CLIENT_CALLFAILED;
     out.Copy(bytes);
     return s.result;
