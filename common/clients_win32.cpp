@@ -8,6 +8,7 @@
 #include "common/protocol/facekit.h"
 #include "common/protocol/groundwork.h"
 #include "common/protocol/phrasebox.h"
+#include "common/protocol/shredder.h"
 
 namespace {
 
@@ -556,26 +557,26 @@ uint32_t CKapselClient::CheckWorkFolder() { return Plain(*this, 302); }
 uint32_t CShredderClient::ShredFile(const char* path, ProgressSink* progress)
 {
     CParamList list;
-    list.SetString(100, path, 0);
-    list.SetInt(20, Address(progress), 0);
-    return SendCode(*this, 100, 0, list);
+    list.SetString(SHREDDERKEY_PATH, path, 0);
+    list.SetInt(SHREDDERKEY_PROGRESS, Address(progress), 0);
+    return SendCode(*this, SHREDDERCMD_SHREDFILE, 0, list);
 }
 
 uint32_t CShredderClient::ShredFolder(const char* folder, ProgressSink* progress, uint8_t keepFolder)
 {
     CParamList list;
-    list.SetString(100, folder, 0);
-    list.SetInt(20, Address(progress), 0);
-    list.SetByte(200, keepFolder, 0);
-    return SendCode(*this, 200, 0, list);
+    list.SetString(SHREDDERKEY_PATH, folder, 0);
+    list.SetInt(SHREDDERKEY_PROGRESS, Address(progress), 0);
+    list.SetByte(SHREDDERKEY_KEEPFOLDER, keepFolder, 0);
+    return SendCode(*this, SHREDDERCMD_SHREDFOLDER, 0, list);
 }
 
 uint32_t CShredderUIClient::Show(int32_t value, const char* path)
 {
     CParamList list;
-    list.SetInt(100, value, 0);
-    list.SetString(110, path, 0);
-    return SendCode(*this, 100, 0, list);
+    list.SetInt(SHREDDERUIKEY_PATHS, value, 0);
+    list.SetString(SHREDDERUIKEY_MODULENAME, path, 0);
+    return SendCode(*this, SHREDDERUICMD_SHOW, 0, list);
 }
 
 uint32_t CPasswordGenerateUIClient::Generate(CTextBuf& out)
