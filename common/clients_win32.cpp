@@ -7,6 +7,7 @@
 #include "common/protocol/entropia.h"
 #include "common/protocol/facekit.h"
 #include "common/protocol/groundwork.h"
+#include "common/protocol/kapsel.h"
 #include "common/protocol/phrasebox.h"
 #include "common/protocol/shredder.h"
 
@@ -430,8 +431,8 @@ uint32_t CWizardClient::Show(CParamList* list)
 uint32_t CKapselClient::SetWorkFolder(const char* folder)
 {
     CParamList list;
-    list.SetString(400, folder, 0);
-    return SendCode(*this, 200, 0, list);
+    list.SetString(KAPSELKEY_WORKFOLDER, folder, 0);
+    return SendCode(*this, KAPSELCMD_SETWORKFOLDER, 0, list);
 }
 
 namespace {
@@ -439,62 +440,62 @@ uint32_t OpenOrSave(CKapselClient& client, uint32_t command, const char* contain
                     const char* password, ProgressSink* progress)
 {
     CParamList list;
-    list.SetString(100, container, 0);
-    list.SetString(200, password, 0);
-    list.SetInt(20, Address(progress), 0);
+    list.SetString(KAPSELKEY_PATH, container, 0);
+    list.SetString(KAPSELKEY_PASSWORD, password, 0);
+    list.SetInt(KAPSELKEY_PROGRESS, Address(progress), 0);
     return SendCode(client, command, 0, list);
 }
 } // namespace
 
 uint32_t CKapselClient::Open(const char* container, const char* password, ProgressSink* progress)
 {
-    return OpenOrSave(*this, 210, container, password, progress);
+    return OpenOrSave(*this, KAPSELCMD_OPEN, container, password, progress);
 }
 
 uint32_t CKapselClient::Save(const char* container, const char* password, ProgressSink* progress)
 {
-    return OpenOrSave(*this, 211, container, password, progress);
+    return OpenOrSave(*this, KAPSELCMD_SAVE, container, password, progress);
 }
 
 uint32_t CKapselClient::CloseSession(ProgressSink* progress)
 {
     CParamList list;
-    list.SetInt(20, Address(progress), 0);
-    return SendCode(*this, 201, 0, list);
+    list.SetInt(KAPSELKEY_PROGRESS, Address(progress), 0);
+    return SendCode(*this, KAPSELCMD_CLOSESESSION, 0, list);
 }
 
 uint32_t CKapselClient::SetPassword(const char* password)
 {
     CParamList list;
-    list.SetString(200, password, 0);
-    return SendCode(*this, 400, 0, list);
+    list.SetString(KAPSELKEY_PASSWORD, password, 0);
+    return SendCode(*this, KAPSELCMD_SETPASSWORD, 0, list);
 }
 
 uint32_t CKapselClient::SetPath(const char* path)
 {
     CParamList list;
-    list.SetString(100, path, 0);
-    return SendCode(*this, 401, 0, list);
+    list.SetString(KAPSELKEY_PATH, path, 0);
+    return SendCode(*this, KAPSELCMD_SETPATH, 0, list);
 }
 
 uint32_t CKapselClient::GetPassword(CTextBuf& out)
 {
     CParamList list;
-    return WithTextResult(*this, 450, 0, list, 200, out);
+    return WithTextResult(*this, KAPSELCMD_GETPASSWORD, 0, list, KAPSELKEY_PASSWORD, out);
 }
 
 uint32_t CKapselClient::SetContent(const CParamList& content)
 {
     CParamList list;
-    PutValue(list, 500, content);
-    return SendCode(*this, 500, 0, list);
+    PutValue(list, KAPSELKEY_CONTENT, content);
+    return SendCode(*this, KAPSELCMD_SETCONTENT, 0, list);
 }
 
 uint32_t CKapselClient::GetContent(CParamList& out)
 {
     CParamList list;
-    Sent s = Send(*this, 501, 0, list);
-    const CParamValue* v = list.FindItem(0);
+    Sent s = Send(*this, KAPSELCMD_GETCONTENT, 0, list);
+    const CParamValue* v = list.FindItem(KAPSELKEY_RESULT);
     if (!s.ok || !v || v->GetType() != PARAM_LIST)
         return s.ok && s.result ? s.result : CLIENT_CALLFAILED;
     out.AssignFrom(*v);
@@ -505,15 +506,15 @@ uint32_t CKapselClient::Extract(const char* container, const char* password, con
                                 CParamList* out, ProgressSink* progress)
 {
     CParamList list;
-    list.SetString(100, container, 0);
-    list.SetString(200, password, 0);
-    list.SetString(300, target, 0);
-    list.SetInt(20, Address(progress), 0);
-    Sent s = Send(*this, 100, 0, list);
+    list.SetString(KAPSELKEY_PATH, container, 0);
+    list.SetString(KAPSELKEY_PASSWORD, password, 0);
+    list.SetString(KAPSELKEY_TARGET, target, 0);
+    list.SetInt(KAPSELKEY_PROGRESS, Address(progress), 0);
+    Sent s = Send(*this, KAPSELCMD_EXTRACT, 0, list);
     if (!s.ok)
         return CLIENT_CALLFAILED;
     if (out) {
-        const CParamValue* v = list.FindItem(500);
+        const CParamValue* v = list.FindItem(KAPSELKEY_CONTENT);
         if (v && v->GetType() == PARAM_LIST)
             out->AssignFrom(*v);
         else
@@ -527,30 +528,30 @@ uint32_t CKapselClient::CreateContainer(const char* container, const char* passw
                                         ProgressSink* progress)
 {
     CParamList list;
-    list.SetString(100, container, 0);
-    list.SetString(200, password, 0);
-    list.SetString(301, source, 0);
-    list.SetInt(350, mode, 0);
-    list.SetInt(20, Address(progress), 0);
+    list.SetString(KAPSELKEY_PATH, container, 0);
+    list.SetString(KAPSELKEY_PASSWORD, password, 0);
+    list.SetString(KAPSELKEY_SOURCE, source, 0);
+    list.SetInt(KAPSELKEY_MODE, mode, 0);
+    list.SetInt(KAPSELKEY_PROGRESS, Address(progress), 0);
     if (given)
-        PutValue(list, 500, *given);
-    return SendCode(*this, 101, 0, list);
+        PutValue(list, KAPSELKEY_CONTENT, *given);
+    return SendCode(*this, KAPSELCMD_CREATE, 0, list);
 }
 
 uint32_t CKapselClient::GetWorkFolder(CTextBuf& out)
 {
     CParamList list;
-    return WithOptionalText(*this, 310, list, 400, out);
+    return WithOptionalText(*this, KAPSELCMD_GETWORKFOLDER, list, KAPSELKEY_WORKFOLDER, out);
 }
 
 uint32_t CKapselClient::IsModified(ProgressSink* progress)
 {
     CParamList list;
-    list.SetInt(20, Address(progress), 0);
-    return Call(301, 0, &list);
+    list.SetInt(KAPSELKEY_PROGRESS, Address(progress), 0);
+    return Call(KAPSELCMD_ISMODIFIED, 0, &list);
 }
 
-uint32_t CKapselClient::CheckWorkFolder() { return Plain(*this, 302); }
+uint32_t CKapselClient::CheckWorkFolder() { return Plain(*this, KAPSELCMD_CHECKWORKFOLDER); }
 
 // ---- shredder --------------------------------------------------------------------
 
