@@ -151,12 +151,13 @@ TEST_F(CarrierStreamRecorderTest, OpenSendsItsKeysInOrder)
         EXPECT_EQ(sent.GetAt(i)->GetKey(), order[i].key) << i;
         EXPECT_EQ(sent.GetAt(i)->GetType(), order[i].type) << i;
     }
-    EXPECT_EQ(sent.GetInt(100), 2);
-    EXPECT_EQ(uint32_t(sent.GetInt(101)), 0x10018u);
-    EXPECT_STREQ(sent.GetString(200).GetText(), "C:/carrier.bmp");
-    EXPECT_STREQ(sent.GetString(201).GetText(), "secret");
-    EXPECT_EQ(sent.GetList(300).GetInt(CARRIERHDR_LENGTH), 42);
-    EXPECT_EQ(uint32_t(sent.GetInt(310)), uint32_t(reinterpret_cast<uintptr_t>(&target)));
+    EXPECT_EQ(sent.GetInt(CARRIERKEY_MODE), 2);
+    EXPECT_EQ(uint32_t(sent.GetInt(CARRIERKEY_FORMAT)), 0x10018u);
+    EXPECT_STREQ(sent.GetString(CARRIERKEY_PATH).GetText(), "C:/carrier.bmp");
+    EXPECT_STREQ(sent.GetString(CARRIERKEY_PASSWORD).GetText(), "secret");
+    EXPECT_EQ(sent.GetList(CARRIERKEY_DATA).GetInt(CARRIERHDR_LENGTH), 42);
+    EXPECT_EQ(uint32_t(sent.GetInt(CARRIERKEY_TARGET)),
+              uint32_t(reinterpret_cast<uintptr_t>(&target)));
     // The header list is now the one the answer carried.
     EXPECT_EQ(BytesOf(header.FindItem(CARRIERHDR_VALUE)), kValue);
     EXPECT_FALSE(header.HasKey(CARRIERHDR_LENGTH));
