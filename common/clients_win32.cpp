@@ -4,12 +4,18 @@
 
 #include "common/paramfile.h"
 #include "common/protocol/cipher.h"
+#include "common/protocol/deskbolt.h"
 #include "common/protocol/entropia.h"
 #include "common/protocol/facekit.h"
 #include "common/protocol/groundwork.h"
 #include "common/protocol/kapsel.h"
+#include "common/protocol/optionsdesk.h"
 #include "common/protocol/phrasebox.h"
+#include "common/protocol/postcloak.h"
 #include "common/protocol/shredder.h"
+#include "common/protocol/tracewipe.h"
+#include "common/protocol/welcome.h"
+#include "common/protocol/wizard.h"
 
 namespace {
 
@@ -414,16 +420,16 @@ uint32_t CPhraseboxClient::AskNewPassword(const char* prompt, int32_t lookupButt
 uint32_t COptionsdeskClient::Show(const char* text)
 {
     CParamList list;
-    list.SetString(100, text, 0);
-    return SendCode(*this, 100, 0, list);
+    list.SetString(OPTIONSDESKKEY_TEXT, text, 0);
+    return SendCode(*this, OPTIONSDESKCMD_SHOW, 0, list);
 }
 
-uint32_t CWelcomeClient::Show() { return Plain(*this, 100, BlockParam()); }
+uint32_t CWelcomeClient::Show() { return Plain(*this, WELCOMECMD_RUN, BlockParam()); }
 
 uint32_t CWizardClient::Show(CParamList* list)
 {
     CParamList local;
-    return Call(100, BlockParam(), list ? list : &local);
+    return Call(WIZARDCMD_SHOW, BlockParam(), list ? list : &local);
 }
 
 // ---- CKapselClient ---------------------------------------------------------------
@@ -608,20 +614,20 @@ uint32_t CTracewipeClient::RunWithText(const char* text, CParamList* given)
 {
     CParamList local;
     CParamList* list = given ? given : &local;
-    list->SetString(200, text, 1);
-    return Call(200, 0, list);
+    list->SetString(TRACEWIPEKEY_MODULENAME, text, 1);
+    return Call(TRACEWIPECMD_RUN, 0, list);
 }
 
-uint32_t CTracewipeClient::Finish() { return Plain(*this, 220); }
-uint32_t CTracewipeClient::GetState() { return Plain(*this, 300); }
+uint32_t CTracewipeClient::Finish() { return Plain(*this, TRACEWIPECMD_SHUTDOWNCLEANUP); }
+uint32_t CTracewipeClient::GetState() { return Plain(*this, TRACEWIPECMD_GETSTATE); }
 
-uint32_t CDeskboltClient::Lock() { return Plain(*this, 100); }
-uint32_t CDeskboltClient::GetState() { return Plain(*this, 300); }
-uint32_t CDeskboltClient::StartupLock() { return Plain(*this, 600); }
+uint32_t CDeskboltClient::Lock() { return Plain(*this, DESKBOLTCMD_LOCK); }
+uint32_t CDeskboltClient::GetState() { return Plain(*this, DESKBOLTCMD_ISLOCKED); }
+uint32_t CDeskboltClient::StartupLock() { return Plain(*this, DESKBOLTCMD_STARTUP); }
 
-uint32_t CClipboardClient::RunHotKeyAction() { return Plain(*this, 200); }
-uint32_t CClipboardClient::IsClipboardEncrypted() { return Plain(*this, 201); }
-uint32_t CClipboardClient::IsSelectionRemembered() { return Plain(*this, 205); }
+uint32_t CClipboardClient::RunHotKeyAction() { return Plain(*this, CLIPBOARDCMD_ACTION); }
+uint32_t CClipboardClient::IsClipboardEncrypted() { return Plain(*this, CLIPBOARDCMD_ISENCRYPTED); }
+uint32_t CClipboardClient::IsSelectionRemembered() { return Plain(*this, CLIPBOARDCMD_HASSELECTIONCHOICE); }
 
 // ---- security services --------------------------------------------------------------
 
@@ -733,20 +739,20 @@ uint32_t Seal(CModuleClient& client, uint32_t command, CTextBuf& out, const char
               const char* password)
 {
     CParamList list;
-    list.SetString(100, text, 0);
-    list.SetString(200, password, 0);
-    return WithTextResult(client, command, 0, list, 0, out);
+    list.SetString(POSTCLOAKKEY_TEXT, text, 0);
+    list.SetString(POSTCLOAKKEY_PASSWORD, password, 0);
+    return WithTextResult(client, command, 0, list, POSTCLOAKKEY_RESULT, out);
 }
 
 uint32_t Code(CModuleClient& client, uint32_t command, const CParamValue& value, CParamValue& out)
 {
     CParamList list;
-    PutValue(list, 50, value);
+    PutValue(list, MIMEKEY_INPUT, value);
     Sent s = Send(client, command, 0, list);
     if (!s.ok)
         return CLIENT_CALLFAILED;
     CParamValue result;
-    if (!TakeValue(list, 0, result))
+    if (!TakeValue(list, MIMEKEY_RESULT, result))
         return s.result != 0 ? s.result : CLIENT_CALLFAILED;
     out.Copy(result);
     return s.result;
@@ -755,29 +761,29 @@ uint32_t Code(CModuleClient& client, uint32_t command, const CParamValue& value,
 
 uint32_t CPostcloakClient::Encrypt(CTextBuf& out, const char* plainText, const char* password)
 {
-    return Seal(*this, 100, out, plainText, password);
+    return Seal(*this, POSTCLOAKCMD_ENCRYPT, out, plainText, password);
 }
 
 uint32_t CPostcloakClient::Decrypt(CTextBuf& out, const char* text, const char* password)
 {
-    return Seal(*this, 200, out, text, password);
+    return Seal(*this, POSTCLOAKCMD_DECRYPT, out, text, password);
 }
 
 uint32_t CPostcloakClient::IsEncrypted(const char* text)
 {
     CParamList list;
-    list.SetString(100, text, 0);
-    return Call(300, 0, &list);
+    list.SetString(POSTCLOAKKEY_TEXT, text, 0);
+    return Call(POSTCLOAKCMD_ISENCRYPTED, 0, &list);
 }
 
 uint32_t CMIMEClient::Encode(const CParamValue& value, CParamValue& out)
 {
-    return Code(*this, 100, value, out);
+    return Code(*this, MIMECMD_ENCODE, value, out);
 }
 
 uint32_t CMIMEClient::Decode(const CParamValue& value, CParamValue& out)
 {
-    return Code(*this, 200, value, out);
+    return Code(*this, MIMECMD_DECODE, value, out);
 }
 
 uint32_t CMIMEClient::EncodeToText(const CParamValue& value, CTextBuf& out)
