@@ -112,8 +112,8 @@ protected:
     void Reply(uint32_t code, const CParamList& results)
     {
         CParamList list;
-        list.SetInt(601, static_cast<int32_t>(code));
-        list.SetValue(602, results);
+        list.SetInt(RECORDERKEY_REPLYCODE, static_cast<int32_t>(code));
+        list.SetValue(RECORDERKEY_REPLYLIST, results);
         m_stream.m_client.Call(RECORDERCMD_SETREPLY, 0, &list);
     }
     // The last command the recorder saw and its list.
@@ -121,8 +121,8 @@ protected:
     {
         CParamList list;
         m_stream.m_client.Call(RECORDERCMD_GETLAST, 0, &list);
-        *received = list.GetList(613);
-        return list.GetDword(611);
+        *received = list.GetList(RECORDERKEY_LASTLIST);
+        return list.GetDword(RECORDERKEY_LASTCOMMAND);
     }
     CCarrierStream m_stream{CLSID_TestmodRecorderObject, IID_ITestmodRecorderObject};
 };
