@@ -589,7 +589,8 @@ uint32_t CShredderUIClient::Show(int32_t value, const char* path)
 uint32_t CPasswordGenerateUIClient::Generate(CTextBuf& out)
 {
     CParamList list;
-    return WithOptionalText(*this, PASSWORDGENERATEUICMD_RUN, list, PASSWORDGENERATEUIKEY_PASSWORD, out);
+    return WithOptionalText(*this, PASSWORDGENERATEUICMD_RUN, list, PASSWORDGENERATEUIKEY_PASSWORD,
+                            out);
 }
 
 // ---- the main program's window clients --------------------------------------------
@@ -681,7 +682,10 @@ uint32_t CCipherClient::IsAlgorithmAvailable(uint8_t algorithm)
     return AlgorithmQuery(*this, CIPHERCMD_ISAVAILABLE, algorithm);
 }
 
-uint32_t CCipherClient::GetBlockSize(uint8_t algorithm) { return AlgorithmQuery(*this, CIPHERCMD_GETBLOCKSIZE, algorithm); }
+uint32_t CCipherClient::GetBlockSize(uint8_t algorithm)
+{
+    return AlgorithmQuery(*this, CIPHERCMD_GETBLOCKSIZE, algorithm);
+}
 
 uint32_t CCipherClient::Encrypt(CParamValue& value) { return Transform(*this, CIPHERCMD_ENCRYPT, value); }
 uint32_t CCipherClient::Decrypt(CParamValue& value) { return Transform(*this, CIPHERCMD_DECRYPT, value); }

@@ -245,8 +245,10 @@ TEST_F(ModuleFrame, FailedInitReleasesTheObject)
     EXPECT_EQ(failing.m_pInterface, nullptr);
     CParamList after;
     watcher.Call(TESTMODCMD_COUNTS, 0, &after);
-    EXPECT_EQ(after.GetInt(TESTMODKEY_FAILINITS), before.GetInt(TESTMODKEY_FAILINITS) + 1) << "INIT reached the class";
-    EXPECT_EQ(after.GetInt(TESTMODKEY_FAILEXITS), before.GetInt(TESTMODKEY_FAILEXITS) + 1) << "and it was sent EXIT";
+    EXPECT_EQ(after.GetInt(TESTMODKEY_FAILINITS), before.GetInt(TESTMODKEY_FAILINITS) + 1)
+        << "INIT reached the class";
+    EXPECT_EQ(after.GetInt(TESTMODKEY_FAILEXITS), before.GetInt(TESTMODKEY_FAILEXITS) + 1)
+        << "and it was sent EXIT";
 
     // The same client can be created again once the class accepts.
     CParamList code;

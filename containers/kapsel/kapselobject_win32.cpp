@@ -351,7 +351,9 @@ uint32_t CKapselObject::SetWorkFolder(const CParamList& params)
     CParamList list;
     list.SetString(VERDANIXCONFIGKEY_FOLDER, Text(folder));
     m_config.Call(VERDANIXCONFIGCMD_ADDWORKDIR, 0, &list);
-    m_registration = m_config.LastCallFailed() ? CTextBuf("") : list.GetString(VERDANIXCONFIGKEY_RESULT, CTextBuf(""));
+    m_registration = m_config.LastCallFailed()
+                         ? CTextBuf("")
+                         : list.GetString(VERDANIXCONFIGKEY_RESULT, CTextBuf(""));
     return KAPSEL_OK;
 }
 

@@ -32,7 +32,7 @@ extern const char kPasswordSpecialChars[]; // 19: "!", 0xA7, "$%&/()=?+-.;<>*#_"
 enum : uint32_t {
     PASSWORD_ALPHABET_MAX = 81, // all four classes
     PASSWORD_OK = PASSWORDHELPERRESULT_OK,
-    PASSWORD_TOOFEWBYTES = PASSWORDHELPERRESULT_TOOFEWBYTES,  // fewer random bytes than characters to make
+    PASSWORD_TOOFEWBYTES = PASSWORDHELPERRESULT_TOOFEWBYTES, // fewer random bytes than characters
 };
 
 // L x log2(N) in floating point, truncated toward zero; 0 when L or N is 0.

@@ -136,7 +136,8 @@ uint32_t CGroundworkObject::Suppressible(uint32_t command, const CParamList& par
 
 uint32_t CGroundworkObject::ErrorReport(const CParamList& params)
 {
-    int string = ErrorReportString(params.GetByte(GROUNDWORKKEY_ERRORCLASS, 0), params.GetInt(GROUNDWORKKEY_CODE, 0));
+    int string = ErrorReportString(params.GetByte(GROUNDWORKKEY_ERRORCLASS, 0),
+                                   params.GetInt(GROUNDWORKKEY_CODE, 0));
     if (string == 0)
         return GROUNDWORKRESULT_NOREPORT;
     if (string < 0) {
@@ -242,8 +243,8 @@ uint32_t CGroundworkObject::RunModule(const CParamList& params)
     path += name;
     path += ".exe";
     path = ToNativePath(path);
-    ::ShellExecuteA(nullptr, "open", path.GetText(), params.GetString(GROUNDWORKKEY_COMMANDLINE).GetText(), nullptr,
-                    SW_SHOWNORMAL);
+    ::ShellExecuteA(nullptr, "open", path.GetText(),
+                    params.GetString(GROUNDWORKKEY_COMMANDLINE).GetText(), nullptr, SW_SHOWNORMAL);
     return 0;
 }
 

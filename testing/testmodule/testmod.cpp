@@ -46,7 +46,8 @@ public:
             m_results.SetInt(TESTMODKEY_PARAMCOUNT, params->GetCount());
             return 7;
         case TESTMODCMD_SETFAILCODE:
-            g_failCode = static_cast<uint32_t>(params->GetInt(TESTMODKEY_FAILCODE, static_cast<int32_t>(MODRESULT_NORESDLL)));
+            g_failCode = static_cast<uint32_t>(
+                params->GetInt(TESTMODKEY_FAILCODE, static_cast<int32_t>(MODRESULT_NORESDLL)));
             return 0;
         default:
             return MODRESULT_NOTSUPPORTED;
