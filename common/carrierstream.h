@@ -20,33 +20,7 @@
 #include "common/clients.h"
 #include "common/paramarchive.h"
 #include "common/paramvalue.h"
-
-// Commands of CarrierObject.
-enum : uint32_t {
-    CARRIERCMD_ISFORMATSUPPORTED = 100, // dwParam format; 1 for the four hiding formats, else 0
-    CARRIERCMD_EXTRACTALL = 150,        // 200 path, 301 count, 310 target; result 300 the bytes
-    CARRIERCMD_HIDEALL = 151,           // 200 path, 301 count, 300 data, 310 target
-    CARRIERCMD_OPEN = 200,              // 100 mode, 101 format, 200 path, 201 password,
-                                        // 300 header list, 310 target; result 300 the header list
-    CARRIERCMD_CLOSE = 201,             // -
-    CARRIERCMD_READ = 300,              // 301 count; result 300 the bytes
-    CARRIERCMD_WRITE = 301,             // 300 data
-    CARRIERCMD_GETMODE = 400,           // 0 closed, 1 hiding, 2 extracting
-    CARRIERCMD_DETECTFORMAT = 401,      // 200 path; the CarrierFormat
-    CARRIERCMD_GETCAPACITY = 402,       // 200 path; capacity in bytes
-};
-
-// Parameter keys of the commands.
-enum : uint16_t {
-    CARRIERKEY_MODE = 100,     // 32-bit
-    CARRIERKEY_FORMAT = 101,   // 32-bit CarrierFormat
-    CARRIERKEY_PATH = 200,     // text: the carrier
-    CARRIERKEY_PASSWORD = 201, // text
-    CARRIERKEY_DATA = 300,     // blob (read, write, hide all, extract all) or
-                               // list (the header list of the open)
-    CARRIERKEY_COUNT = 301,    // 32-bit byte count
-    CARRIERKEY_TARGET = 310,   // 32-bit address of a ParamArchiveTarget
-};
+#include "common/protocol/carrier.h"
 
 class CCarrierStream : public CParamArchive {
 public:

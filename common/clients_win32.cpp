@@ -3,7 +3,20 @@
 #include <cstring>
 
 #include "common/paramfile.h"
+#include "common/protocol/cipher.h"
+#include "common/protocol/deskbolt.h"
+#include "common/protocol/entropia.h"
+#include "common/protocol/facekit.h"
+#include "common/protocol/groundwork.h"
+#include "common/protocol/kapsel.h"
+#include "common/protocol/optionsdesk.h"
+#include "common/protocol/phrasebox.h"
+#include "common/protocol/postcloak.h"
+#include "common/protocol/shredder.h"
+#include "common/protocol/tracewipe.h"
 #include "common/protocol/vaultbook.h"
+#include "common/protocol/welcome.h"
+#include "common/protocol/wizard.h"
 
 namespace {
 
@@ -101,19 +114,19 @@ uint32_t WithTextResult(CModuleClient& client, uint32_t command, uint32_t dwPara
 uint32_t CGroundworkClient::MessageBox(const char* text, const char* dontShowName)
 {
     CParamList list;
-    list.SetString(100, text, 0);
-    list.SetString(102, dontShowName, 0);
-    return Call(100, BlockParam(), &list);
+    list.SetString(GROUNDWORKKEY_TEXT, text, 0);
+    list.SetString(GROUNDWORKKEY_DONTSHOWNAME, dontShowName, 0);
+    return Call(GROUNDWORKCMD_MESSAGEBOX, BlockParam(), &list);
 }
 
 uint32_t CGroundworkClient::Question(const char* text, int32_t defaultAnswer,
                                      const char* dontShowName)
 {
     CParamList list;
-    list.SetString(100, text, 0);
-    list.SetString(102, dontShowName, 0);
-    list.SetInt(101, defaultAnswer, 0);
-    return Call(101, BlockParam(), &list);
+    list.SetString(GROUNDWORKKEY_TEXT, text, 0);
+    list.SetString(GROUNDWORKKEY_DONTSHOWNAME, dontShowName, 0);
+    list.SetInt(GROUNDWORKKEY_DEFAULTANSWER, defaultAnswer, 0);
+    return Call(GROUNDWORKCMD_QUESTION, BlockParam(), &list);
 }
 
 uint32_t CGroundworkClient::ChoiceBox(const char* text, int32_t defaultAnswer,
@@ -121,75 +134,75 @@ uint32_t CGroundworkClient::ChoiceBox(const char* text, int32_t defaultAnswer,
                                       const char* caption3, const char* dontShowName)
 {
     CParamList list;
-    list.SetString(100, text, 0);
-    list.SetInt(101, defaultAnswer, 0);
-    list.SetByte(300, 0, 0);
-    list.SetString(301, caption1, 0);
-    list.SetString(302, caption2, 0);
-    list.SetString(303, caption3, 0);
-    list.SetString(102, dontShowName, 0);
-    return Call(103, BlockParam(), &list);
+    list.SetString(GROUNDWORKKEY_TEXT, text, 0);
+    list.SetInt(GROUNDWORKKEY_DEFAULTANSWER, defaultAnswer, 0);
+    list.SetByte(GROUNDWORKKEY_UNUSED, 0, 0);
+    list.SetString(GROUNDWORKKEY_CAPTION1, caption1, 0);
+    list.SetString(GROUNDWORKKEY_CAPTION2, caption2, 0);
+    list.SetString(GROUNDWORKKEY_CAPTION3, caption3, 0);
+    list.SetString(GROUNDWORKKEY_DONTSHOWNAME, dontShowName, 0);
+    return Call(GROUNDWORKCMD_CUSTOMBUTTONS, BlockParam(), &list);
 }
 
 uint32_t CGroundworkClient::ShowMessage(const char* text, int32_t code)
 {
     CParamList list;
-    list.SetString(100, text, 0);
-    list.SetInt(111, code, 0);
-    return Call(110, BlockParam(), &list);
+    list.SetString(GROUNDWORKKEY_TEXT, text, 0);
+    list.SetInt(GROUNDWORKKEY_CODE, code, 0);
+    return Call(GROUNDWORKCMD_MESSAGE, BlockParam(), &list);
 }
 
 uint32_t CGroundworkClient::ReportError(const char* text, uint8_t errorClass, int32_t code)
 {
     CParamList list;
-    list.SetString(130, text, 0);
-    list.SetByte(131, errorClass, 0);
-    list.SetInt(111, code, 0);
-    return Call(120, BlockParam(), &list);
+    list.SetString(GROUNDWORKKEY_ERRORTEXT, text, 0);
+    list.SetByte(GROUNDWORKKEY_ERRORCLASS, errorClass, 0);
+    list.SetInt(GROUNDWORKKEY_CODE, code, 0);
+    return Call(GROUNDWORKCMD_ERRORREPORT, BlockParam(), &list);
 }
 
-uint32_t CGroundworkClient::GetIcon() { return Plain(*this, 150, BlockParam()); }
-uint32_t CGroundworkClient::GetWindowBitmap() { return Plain(*this, 160, BlockParam()); }
-uint32_t CGroundworkClient::GetSplashBitmap() { return Plain(*this, 170, BlockParam()); }
+uint32_t CGroundworkClient::GetIcon() { return Plain(*this, GROUNDWORKCMD_GETICON, BlockParam()); }
+uint32_t CGroundworkClient::GetWindowBitmap() { return Plain(*this, GROUNDWORKCMD_GETWINDOWBITMAP, BlockParam()); }
+uint32_t CGroundworkClient::GetSplashBitmap() { return Plain(*this, GROUNDWORKCMD_GETSPLASHBITMAP, BlockParam()); }
 
 uint32_t CGroundworkClient::ShowHelp(const char* topic, const char* moduleName)
 {
     CParamList list;
-    list.SetString(100, topic, 0);
-    list.SetString(210, moduleName, 0);
-    return Call(200, BlockParam(), &list);
+    list.SetString(GROUNDWORKKEY_TEXT, topic, 0);
+    list.SetString(GROUNDWORKKEY_MODULENAME, moduleName, 0);
+    return Call(GROUNDWORKCMD_SHOWHELP, BlockParam(), &list);
 }
 
-uint32_t CGroundworkClient::ShowAbout() { return Plain(*this, 210, BlockParam()); }
-uint32_t CGroundworkClient::OpenUpdatePage() { return Plain(*this, 250, BlockParam()); }
+uint32_t CGroundworkClient::ShowAbout() { return Plain(*this, GROUNDWORKCMD_ABOUT, BlockParam()); }
+uint32_t CGroundworkClient::OpenUpdatePage() { return Plain(*this, GROUNDWORKCMD_ONLINEUPDATE, BlockParam()); }
 
 uint32_t CGroundworkClient::UpdateReminder(uint8_t force)
 {
     CParamList list;
-    list.SetByte(150, force, 0);
-    return Call(251, BlockParam(), &list);
+    list.SetByte(GROUNDWORKKEY_FORCE, force, 0);
+    return Call(GROUNDWORKCMD_UPDATEREMINDER, BlockParam(), &list);
 }
 
 uint32_t CGroundworkClient::GetDataFolder(CTextBuf& out)
 {
     CParamList list;
-    return WithTextResult(*this, 400, 0, list, 0, out);
+    return WithTextResult(*this, GROUNDWORKCMD_GETDATAFOLDER, 0, list, GROUNDWORKKEY_RESULT, out);
 }
 
 uint32_t CGroundworkClient::GetTempFolder(CTextBuf& out)
 {
     CParamList list;
-    return WithTextResult(*this, 401, 0, list, 0, out);
+    return WithTextResult(*this, GROUNDWORKCMD_GETTEMPFOLDER, 0, list, GROUNDWORKKEY_RESULT, out);
 }
 
-uint32_t CGroundworkClient::MailSupport() { return Plain(*this, 600, BlockParam()); }
+uint32_t CGroundworkClient::MailSupport() { return Plain(*this, GROUNDWORKCMD_SENDMAIL, BlockParam()); }
 
 uint32_t CGroundworkClient::StartProgram(const char* programName, const char* commandLine)
 {
     CParamList list;
-    list.SetString(3, programName, 0);
-    list.SetString(50, commandLine, 0);
-    return SendCode(*this, 300, BlockParam(), list);
+    list.SetString(GROUNDWORKKEY_PROGRAM, programName, 0);
+    list.SetString(GROUNDWORKKEY_COMMANDLINE, commandLine, 0);
+    return SendCode(*this, GROUNDWORKCMD_RUNMODULE, BlockParam(), list);
 }
 
 // ---- CVerdanixConfigClient ----------------------------------------------------
@@ -197,9 +210,9 @@ uint32_t CGroundworkClient::StartProgram(const char* programName, const char* co
 namespace {
 void PutValueAddress(CParamList& list, const char* section, const char* name, uint32_t root)
 {
-    list.SetString(100, section, 0);
-    list.SetString(110, name, 0);
-    list.SetInt(150, static_cast<int32_t>(root), 0);
+    list.SetString(VERDANIXCONFIGKEY_SECTION, section, 0);
+    list.SetString(VERDANIXCONFIGKEY_NAME, name, 0);
+    list.SetInt(VERDANIXCONFIGKEY_ROOT, static_cast<int32_t>(root), 0);
 }
 } // namespace
 
@@ -207,7 +220,7 @@ void CVerdanixConfigClient::DeleteValue(const char* section, const char* name, u
 {
     CParamList list;
     PutValueAddress(list, section, name, root);
-    Call(110, 0, &list);
+    Call(VERDANIXCONFIGCMD_DELETEVALUE, 0, &list);
 }
 
 uint32_t CVerdanixConfigClient::GetValue(const char* section, const char* name, uint32_t root,
@@ -215,8 +228,8 @@ uint32_t CVerdanixConfigClient::GetValue(const char* section, const char* name, 
 {
     CParamList list;
     PutValueAddress(list, section, name, root);
-    Sent s = Send(*this, 200, 0, list);
-    if (!s.ok || !TakeValue(list, 200, out))
+    Sent s = Send(*this, VERDANIXCONFIGCMD_READ, 0, list);
+    if (!s.ok || !TakeValue(list, VERDANIXCONFIGKEY_VALUE, out))
         return CLIENT_CALLFAILED;
     return s.result;
 }
@@ -226,8 +239,8 @@ uint32_t CVerdanixConfigClient::SetValue(const char* section, const char* name, 
 {
     CParamList list;
     PutValueAddress(list, section, name, root);
-    PutValue(list, 200, value);
-    return SendCode(*this, 300, 0, list);
+    PutValue(list, VERDANIXCONFIGKEY_VALUE, value);
+    return SendCode(*this, VERDANIXCONFIGCMD_WRITE, 0, list);
 }
 
 CTextBuf CVerdanixConfigClient::GetString(const char* section, const char* name, uint32_t root)
@@ -286,7 +299,7 @@ int CVerdanixConfigClient::ValueExists(const char* section, const char* name, ui
 {
     CParamList list;
     PutValueAddress(list, section, name, root);
-    Sent s = Send(*this, 150, 0, list);
+    Sent s = Send(*this, VERDANIXCONFIGCMD_EXISTS, 0, list);
     return s.ok && s.result == 1 ? 1 : 0;
 }
 
@@ -302,30 +315,30 @@ CTextBuf CVerdanixConfigClient::GetLanguage()
 uint32_t CVerdanixConfigClient::SetAutostart(uint8_t on)
 {
     CParamList list;
-    list.SetByte(500, on, 0);
-    return SendCode(*this, 501, 0, list);
+    list.SetByte(VERDANIXCONFIGKEY_AUTOSTART, on, 0);
+    return SendCode(*this, VERDANIXCONFIGCMD_SETAUTOSTART, 0, list);
 }
 
 CTextBuf CVerdanixConfigClient::GetWorkingDirectory(const char* name)
 {
     CParamList list;
-    list.SetString(110, name, 0);
+    list.SetString(VERDANIXCONFIGKEY_NAME, name, 0);
     CTextBuf out("");
-    WithTextResult(*this, 601, 0, list, 0, out);
+    WithTextResult(*this, VERDANIXCONFIGCMD_GETWORKDIR, 0, list, VERDANIXCONFIGKEY_RESULT, out);
     return out;
 }
 
 uint32_t CVerdanixConfigClient::RemoveWorkingDirectory(const char* name)
 {
     CParamList list;
-    list.SetString(110, name, 0);
-    return SendCode(*this, 602, 0, list);
+    list.SetString(VERDANIXCONFIGKEY_NAME, name, 0);
+    return SendCode(*this, VERDANIXCONFIGCMD_REMOVEWORKDIR, 0, list);
 }
 
 uint32_t CVerdanixConfigClient::ListWorkingDirectories(CTextBufArray& names)
 {
     CParamList list;
-    Sent s = Send(*this, 603, 0, list);
+    Sent s = Send(*this, VERDANIXCONFIGCMD_LISTWORKDIRS, 0, list);
     names.RemoveAll();
     if (!s.ok)
         return CLIENT_CALLFAILED;
@@ -342,8 +355,8 @@ uint32_t CVerdanixConfigClient::ListWorkingDirectories(CTextBufArray& names)
 uint32_t CFacekitClient::BrowseForFolder(const char* title, CTextBuf& out)
 {
     CParamList list;
-    list.SetString(100, title, 0);
-    return WithOptionalText(*this, 7100, list, 0, out);
+    list.SetString(FACEKITKEY_TEXT, title, 0);
+    return WithOptionalText(*this, FACEKITCMD_BROWSEFOLDER, list, FACEKITKEY_RESULT, out);
 }
 
 uint32_t CFacekitClient::AskThreeButtons(const char* text, uint8_t standardCaptions,
@@ -352,19 +365,19 @@ uint32_t CFacekitClient::AskThreeButtons(const char* text, uint8_t standardCapti
                                          int32_t* checkState, int32_t showCheckBox)
 {
     CParamList list;
-    list.SetString(100, text, 0);
-    list.SetInt(101, showCheckBox, 0);
-    list.SetInt(105, focus, 0);
-    list.SetByte(400, standardCaptions, 0);
-    list.SetString(401, caption1, 0);
-    list.SetString(402, caption2, 0);
-    list.SetString(403, caption3, 0);
+    list.SetString(FACEKITKEY_TEXT, text, 0);
+    list.SetInt(FACEKITKEY_SHOWCHECK, showCheckBox, 0);
+    list.SetInt(FACEKITKEY_FOCUS, focus, 0);
+    list.SetByte(FACEKITKEY_STANDARDCAPTIONS, standardCaptions, 0);
+    list.SetString(FACEKITKEY_CAPTION1, caption1, 0);
+    list.SetString(FACEKITKEY_CAPTION2, caption2, 0);
+    list.SetString(FACEKITKEY_CAPTION3, caption3, 0);
     if (checkState)
-        list.SetInt(102, *checkState, 0);
-    Sent s = Send(*this, 102, 0, list);
+        list.SetInt(FACEKITKEY_CHECKSTATE, *checkState, 0);
+    Sent s = Send(*this, FACEKITCMD_QUESTION3, 0, list);
     if (!s.ok)
         return CLIENT_CALLFAILED;
-    const CParamValue* state = list.FindItem(102);
+    const CParamValue* state = list.FindItem(FACEKITKEY_CHECKSTATE);
     if (checkState && state && state->GetType() == PARAM_INT)
         *checkState = state->GetIntValue();
     return s.result;
@@ -373,17 +386,17 @@ uint32_t CFacekitClient::AskThreeButtons(const char* text, uint8_t standardCapti
 uint32_t CFacekitSplashClient::Show(uint32_t bitmap, uint32_t icon)
 {
     CParamList list;
-    list.SetInt(1000, static_cast<int32_t>(bitmap), 0);
-    list.SetInt(1001, static_cast<int32_t>(icon), 0);
-    return SendCode(*this, 100, 0, list);
+    list.SetInt(FACEKITSPLASHKEY_BITMAP, static_cast<int32_t>(bitmap), 0);
+    list.SetInt(FACEKITSPLASHKEY_ICON, static_cast<int32_t>(icon), 0);
+    return SendCode(*this, FACEKITSPLASHCMD_SHOW, 0, list);
 }
 
 CTextBuf CSharedLocalizationClient::GetTextById(int32_t id)
 {
     CParamList list;
-    list.SetInt(0, id, 0);
+    list.SetInt(SHAREDLOCALIZATIONKEY_TEXT, id, 0);
     CTextBuf out("");
-    WithTextResult(*this, 1000, 0, list, 0, out);
+    WithTextResult(*this, SHAREDLOCALIZATIONCMD_GETSTRINGS, 0, list, SHAREDLOCALIZATIONKEY_TEXT, out);
     return out;
 }
 
@@ -392,32 +405,32 @@ CTextBuf CSharedLocalizationClient::GetTextById(int32_t id)
 uint32_t CPhraseboxClient::AskPassword(const char* prompt, int32_t lookupButton, CTextBuf& out)
 {
     CParamList list;
-    list.SetString(200, prompt, 0);
-    list.SetInt(300, lookupButton, 0);
-    return WithOptionalText(*this, 200, list, 100, out);
+    list.SetString(PHRASEBOXKEY_PROMPT, prompt, 0);
+    list.SetInt(PHRASEBOXKEY_LOOKUP, lookupButton, 0);
+    return WithOptionalText(*this, PHRASEBOXCMD_ASKPASSWORD, list, PHRASEBOXKEY_PASSWORD, out);
 }
 
 uint32_t CPhraseboxClient::AskNewPassword(const char* prompt, int32_t lookupButton, CTextBuf& out)
 {
     CParamList list;
-    list.SetString(200, prompt, 0);
-    list.SetInt(300, lookupButton, 0);
-    return WithOptionalText(*this, 300, list, 100, out);
+    list.SetString(PHRASEBOXKEY_PROMPT, prompt, 0);
+    list.SetInt(PHRASEBOXKEY_LOOKUP, lookupButton, 0);
+    return WithOptionalText(*this, PHRASEBOXCMD_NEWPASSWORD, list, PHRASEBOXKEY_PASSWORD, out);
 }
 
 uint32_t COptionsdeskClient::Show(const char* text)
 {
     CParamList list;
-    list.SetString(100, text, 0);
-    return SendCode(*this, 100, 0, list);
+    list.SetString(OPTIONSDESKKEY_TEXT, text, 0);
+    return SendCode(*this, OPTIONSDESKCMD_SHOW, 0, list);
 }
 
-uint32_t CWelcomeClient::Show() { return Plain(*this, 100, BlockParam()); }
+uint32_t CWelcomeClient::Show() { return Plain(*this, WELCOMECMD_RUN, BlockParam()); }
 
 uint32_t CWizardClient::Show(CParamList* list)
 {
     CParamList local;
-    return Call(100, BlockParam(), list ? list : &local);
+    return Call(WIZARDCMD_SHOW, BlockParam(), list ? list : &local);
 }
 
 // ---- CKapselClient ---------------------------------------------------------------
@@ -425,8 +438,8 @@ uint32_t CWizardClient::Show(CParamList* list)
 uint32_t CKapselClient::SetWorkFolder(const char* folder)
 {
     CParamList list;
-    list.SetString(400, folder, 0);
-    return SendCode(*this, 200, 0, list);
+    list.SetString(KAPSELKEY_WORKFOLDER, folder, 0);
+    return SendCode(*this, KAPSELCMD_SETWORKFOLDER, 0, list);
 }
 
 namespace {
@@ -434,62 +447,62 @@ uint32_t OpenOrSave(CKapselClient& client, uint32_t command, const char* contain
                     const char* password, ProgressSink* progress)
 {
     CParamList list;
-    list.SetString(100, container, 0);
-    list.SetString(200, password, 0);
-    list.SetInt(20, Address(progress), 0);
+    list.SetString(KAPSELKEY_PATH, container, 0);
+    list.SetString(KAPSELKEY_PASSWORD, password, 0);
+    list.SetInt(KAPSELKEY_PROGRESS, Address(progress), 0);
     return SendCode(client, command, 0, list);
 }
 } // namespace
 
 uint32_t CKapselClient::Open(const char* container, const char* password, ProgressSink* progress)
 {
-    return OpenOrSave(*this, 210, container, password, progress);
+    return OpenOrSave(*this, KAPSELCMD_OPEN, container, password, progress);
 }
 
 uint32_t CKapselClient::Save(const char* container, const char* password, ProgressSink* progress)
 {
-    return OpenOrSave(*this, 211, container, password, progress);
+    return OpenOrSave(*this, KAPSELCMD_SAVE, container, password, progress);
 }
 
 uint32_t CKapselClient::CloseSession(ProgressSink* progress)
 {
     CParamList list;
-    list.SetInt(20, Address(progress), 0);
-    return SendCode(*this, 201, 0, list);
+    list.SetInt(KAPSELKEY_PROGRESS, Address(progress), 0);
+    return SendCode(*this, KAPSELCMD_CLOSESESSION, 0, list);
 }
 
 uint32_t CKapselClient::SetPassword(const char* password)
 {
     CParamList list;
-    list.SetString(200, password, 0);
-    return SendCode(*this, 400, 0, list);
+    list.SetString(KAPSELKEY_PASSWORD, password, 0);
+    return SendCode(*this, KAPSELCMD_SETPASSWORD, 0, list);
 }
 
 uint32_t CKapselClient::SetPath(const char* path)
 {
     CParamList list;
-    list.SetString(100, path, 0);
-    return SendCode(*this, 401, 0, list);
+    list.SetString(KAPSELKEY_PATH, path, 0);
+    return SendCode(*this, KAPSELCMD_SETPATH, 0, list);
 }
 
 uint32_t CKapselClient::GetPassword(CTextBuf& out)
 {
     CParamList list;
-    return WithTextResult(*this, 450, 0, list, 200, out);
+    return WithTextResult(*this, KAPSELCMD_GETPASSWORD, 0, list, KAPSELKEY_PASSWORD, out);
 }
 
 uint32_t CKapselClient::SetContent(const CParamList& content)
 {
     CParamList list;
-    PutValue(list, 500, content);
-    return SendCode(*this, 500, 0, list);
+    PutValue(list, KAPSELKEY_CONTENT, content);
+    return SendCode(*this, KAPSELCMD_SETCONTENT, 0, list);
 }
 
 uint32_t CKapselClient::GetContent(CParamList& out)
 {
     CParamList list;
-    Sent s = Send(*this, 501, 0, list);
-    const CParamValue* v = list.FindItem(0);
+    Sent s = Send(*this, KAPSELCMD_GETCONTENT, 0, list);
+    const CParamValue* v = list.FindItem(KAPSELKEY_RESULT);
     if (!s.ok || !v || v->GetType() != PARAM_LIST)
         return s.ok && s.result ? s.result : CLIENT_CALLFAILED;
     out.AssignFrom(*v);
@@ -500,15 +513,15 @@ uint32_t CKapselClient::Extract(const char* container, const char* password, con
                                 CParamList* out, ProgressSink* progress)
 {
     CParamList list;
-    list.SetString(100, container, 0);
-    list.SetString(200, password, 0);
-    list.SetString(300, target, 0);
-    list.SetInt(20, Address(progress), 0);
-    Sent s = Send(*this, 100, 0, list);
+    list.SetString(KAPSELKEY_PATH, container, 0);
+    list.SetString(KAPSELKEY_PASSWORD, password, 0);
+    list.SetString(KAPSELKEY_TARGET, target, 0);
+    list.SetInt(KAPSELKEY_PROGRESS, Address(progress), 0);
+    Sent s = Send(*this, KAPSELCMD_EXTRACT, 0, list);
     if (!s.ok)
         return CLIENT_CALLFAILED;
     if (out) {
-        const CParamValue* v = list.FindItem(500);
+        const CParamValue* v = list.FindItem(KAPSELKEY_CONTENT);
         if (v && v->GetType() == PARAM_LIST)
             out->AssignFrom(*v);
         else
@@ -522,62 +535,63 @@ uint32_t CKapselClient::CreateContainer(const char* container, const char* passw
                                         ProgressSink* progress)
 {
     CParamList list;
-    list.SetString(100, container, 0);
-    list.SetString(200, password, 0);
-    list.SetString(301, source, 0);
-    list.SetInt(350, mode, 0);
-    list.SetInt(20, Address(progress), 0);
+    list.SetString(KAPSELKEY_PATH, container, 0);
+    list.SetString(KAPSELKEY_PASSWORD, password, 0);
+    list.SetString(KAPSELKEY_SOURCE, source, 0);
+    list.SetInt(KAPSELKEY_MODE, mode, 0);
+    list.SetInt(KAPSELKEY_PROGRESS, Address(progress), 0);
     if (given)
-        PutValue(list, 500, *given);
-    return SendCode(*this, 101, 0, list);
+        PutValue(list, KAPSELKEY_CONTENT, *given);
+    return SendCode(*this, KAPSELCMD_CREATE, 0, list);
 }
 
 uint32_t CKapselClient::GetWorkFolder(CTextBuf& out)
 {
     CParamList list;
-    return WithOptionalText(*this, 310, list, 400, out);
+    return WithOptionalText(*this, KAPSELCMD_GETWORKFOLDER, list, KAPSELKEY_WORKFOLDER, out);
 }
 
 uint32_t CKapselClient::IsModified(ProgressSink* progress)
 {
     CParamList list;
-    list.SetInt(20, Address(progress), 0);
-    return Call(301, 0, &list);
+    list.SetInt(KAPSELKEY_PROGRESS, Address(progress), 0);
+    return Call(KAPSELCMD_ISMODIFIED, 0, &list);
 }
 
-uint32_t CKapselClient::CheckWorkFolder() { return Plain(*this, 302); }
+uint32_t CKapselClient::CheckWorkFolder() { return Plain(*this, KAPSELCMD_CHECKWORKFOLDER); }
 
 // ---- shredder --------------------------------------------------------------------
 
 uint32_t CShredderClient::ShredFile(const char* path, ProgressSink* progress)
 {
     CParamList list;
-    list.SetString(100, path, 0);
-    list.SetInt(20, Address(progress), 0);
-    return SendCode(*this, 100, 0, list);
+    list.SetString(SHREDDERKEY_PATH, path, 0);
+    list.SetInt(SHREDDERKEY_PROGRESS, Address(progress), 0);
+    return SendCode(*this, SHREDDERCMD_SHREDFILE, 0, list);
 }
 
 uint32_t CShredderClient::ShredFolder(const char* folder, ProgressSink* progress, uint8_t keepFolder)
 {
     CParamList list;
-    list.SetString(100, folder, 0);
-    list.SetInt(20, Address(progress), 0);
-    list.SetByte(200, keepFolder, 0);
-    return SendCode(*this, 200, 0, list);
+    list.SetString(SHREDDERKEY_PATH, folder, 0);
+    list.SetInt(SHREDDERKEY_PROGRESS, Address(progress), 0);
+    list.SetByte(SHREDDERKEY_KEEPFOLDER, keepFolder, 0);
+    return SendCode(*this, SHREDDERCMD_SHREDFOLDER, 0, list);
 }
 
 uint32_t CShredderUIClient::Show(int32_t value, const char* path)
 {
     CParamList list;
-    list.SetInt(100, value, 0);
-    list.SetString(110, path, 0);
-    return SendCode(*this, 100, 0, list);
+    list.SetInt(SHREDDERUIKEY_PATHS, value, 0);
+    list.SetString(SHREDDERUIKEY_MODULENAME, path, 0);
+    return SendCode(*this, SHREDDERUICMD_SHOW, 0, list);
 }
 
 uint32_t CPasswordGenerateUIClient::Generate(CTextBuf& out)
 {
     CParamList list;
-    return WithOptionalText(*this, 100, list, 0, out);
+    return WithOptionalText(*this, PASSWORDGENERATEUICMD_RUN, list, PASSWORDGENERATEUIKEY_PASSWORD,
+                            out);
 }
 
 // ---- the main program's window clients --------------------------------------------
@@ -657,20 +671,20 @@ uint32_t CTracewipeClient::RunWithText(const char* text, CParamList* given)
 {
     CParamList local;
     CParamList* list = given ? given : &local;
-    list->SetString(200, text, 1);
-    return Call(200, 0, list);
+    list->SetString(TRACEWIPEKEY_MODULENAME, text, 1);
+    return Call(TRACEWIPECMD_RUN, 0, list);
 }
 
-uint32_t CTracewipeClient::Finish() { return Plain(*this, 220); }
-uint32_t CTracewipeClient::GetState() { return Plain(*this, 300); }
+uint32_t CTracewipeClient::Finish() { return Plain(*this, TRACEWIPECMD_SHUTDOWNCLEANUP); }
+uint32_t CTracewipeClient::GetState() { return Plain(*this, TRACEWIPECMD_GETSTATE); }
 
-uint32_t CDeskboltClient::Lock() { return Plain(*this, 100); }
-uint32_t CDeskboltClient::GetState() { return Plain(*this, 300); }
-uint32_t CDeskboltClient::StartupLock() { return Plain(*this, 600); }
+uint32_t CDeskboltClient::Lock() { return Plain(*this, DESKBOLTCMD_LOCK); }
+uint32_t CDeskboltClient::GetState() { return Plain(*this, DESKBOLTCMD_ISLOCKED); }
+uint32_t CDeskboltClient::StartupLock() { return Plain(*this, DESKBOLTCMD_STARTUP); }
 
-uint32_t CClipboardClient::RunHotKeyAction() { return Plain(*this, 200); }
-uint32_t CClipboardClient::IsClipboardEncrypted() { return Plain(*this, 201); }
-uint32_t CClipboardClient::IsSelectionRemembered() { return Plain(*this, 205); }
+uint32_t CClipboardClient::RunHotKeyAction() { return Plain(*this, CLIPBOARDCMD_ACTION); }
+uint32_t CClipboardClient::IsClipboardEncrypted() { return Plain(*this, CLIPBOARDCMD_ISENCRYPTED); }
+uint32_t CClipboardClient::IsSelectionRemembered() { return Plain(*this, CLIPBOARDCMD_HASSELECTIONCHOICE); }
 
 // ---- security services --------------------------------------------------------------
 
@@ -678,34 +692,34 @@ uint32_t CCipherClient::SetKey(uint8_t direction, const char* password, uint8_t 
                                const CParamValue* iv)
 {
     CParamList list;
-    list.SetByte(102, direction, 0);
-    list.SetString(100, password, 0);
-    list.SetByte(101, algorithm, 0);
+    list.SetByte(CIPHERKEY_DIRECTION, direction, 0);
+    list.SetString(CIPHERKEY_PASSWORD, password, 0);
+    list.SetByte(CIPHERKEY_ALGORITHM, algorithm, 0);
     if (iv)
-        PutValue(list, 110, *iv);
-    return SendCode(*this, 100, 0, list);
+        PutValue(list, CIPHERKEY_VECTOR, *iv);
+    return SendCode(*this, CIPHERCMD_SETKEY, 0, list);
 }
 
 namespace {
 uint32_t AlgorithmQuery(CModuleClient& client, uint32_t command, uint8_t algorithm)
 {
     CParamList list;
-    list.SetByte(101, algorithm, 0);
+    list.SetByte(CIPHERKEY_ALGORITHM, algorithm, 0);
     return client.Call(command, 0, &list);
 }
 
-// Encrypt and decrypt: on 0 the value becomes result key 200.
+// Encrypt and decrypt: on 0 the value becomes the result's data.
 uint32_t Transform(CModuleClient& client, uint32_t command, CParamValue& value)
 {
     CParamList list;
-    PutValue(list, 200, value);
+    PutValue(list, CIPHERKEY_DATA, value);
     Sent s = Send(client, command, 0, list);
     if (!s.ok)
         return CLIENT_CALLFAILED;
     if (s.result != 0)
         return s.result;
     CParamValue result;
-    if (!TakeValue(list, 200, result))
+    if (!TakeValue(list, CIPHERKEY_DATA, result))
         return CLIENT_CALLFAILED;
     uint16_t key = value.GetKey();
     value.Swap(result);
@@ -716,31 +730,34 @@ uint32_t Transform(CModuleClient& client, uint32_t command, CParamValue& value)
 
 uint32_t CCipherClient::IsAlgorithmSupported(uint8_t algorithm)
 {
-    return AlgorithmQuery(*this, 101, algorithm);
+    return AlgorithmQuery(*this, CIPHERCMD_ISSUPPORTED, algorithm);
 }
 
 uint32_t CCipherClient::IsAlgorithmAvailable(uint8_t algorithm)
 {
-    return AlgorithmQuery(*this, 111, algorithm);
+    return AlgorithmQuery(*this, CIPHERCMD_ISAVAILABLE, algorithm);
 }
 
-uint32_t CCipherClient::GetBlockSize(uint8_t algorithm) { return AlgorithmQuery(*this, 120, algorithm); }
+uint32_t CCipherClient::GetBlockSize(uint8_t algorithm)
+{
+    return AlgorithmQuery(*this, CIPHERCMD_GETBLOCKSIZE, algorithm);
+}
 
-uint32_t CCipherClient::Encrypt(CParamValue& value) { return Transform(*this, 200, value); }
-uint32_t CCipherClient::Decrypt(CParamValue& value) { return Transform(*this, 201, value); }
+uint32_t CCipherClient::Encrypt(CParamValue& value) { return Transform(*this, CIPHERCMD_ENCRYPT, value); }
+uint32_t CCipherClient::Decrypt(CParamValue& value) { return Transform(*this, CIPHERCMD_DECRYPT, value); }
 
 uint32_t CHashClient::HashFolder(const char* path, int32_t includeNames, CParamValue& out,
                                  ProgressSink* progress)
 {
     CParamList list;
-    list.SetString(50, path, 0);
-    list.SetInt(20, Address(progress), 0);
-    list.SetInt(200, includeNames, 0);
-    Sent s = Send(*this, 202, 0, list);
+    list.SetString(HASHKEY_INPUT, path, 0);
+    list.SetInt(HASHKEY_PROGRESS, Address(progress), 0);
+    list.SetInt(HASHKEY_INCLUDENAMES, includeNames, 0);
+    Sent s = Send(*this, HASHCMD_FOLDER, 0, list);
     if (!s.ok)
         return CLIENT_CALLFAILED;
     CParamValue digest;
-    if (!TakeValue(list, 0, digest))
+    if (!TakeValue(list, HASHKEY_DIGEST, digest))
         return s.result != 0 ? s.result : CLIENT_CALLFAILED;
     out.Copy(digest);
     return s.result;
@@ -749,27 +766,27 @@ uint32_t CHashClient::HashFolder(const char* path, int32_t includeNames, CParamV
 uint16_t CPasswordHelperClient::CheckValue(const char* text, const char* suffix)
 {
     CParamList list;
-    list.SetString(100, text, 0);
-    list.SetString(101, suffix, 0);
-    return static_cast<uint16_t>(Call(500, 0, &list) & 0xFFFF);
+    list.SetString(PASSWORDHELPERKEY_TEXT, text, 0);
+    list.SetString(PASSWORDHELPERKEY_LABEL, suffix, 0);
+    return static_cast<uint16_t>(Call(PASSWORDHELPERCMD_CHECKVALUE, 0, &list) & 0xFFFF);
 }
 
 uint32_t CEntropiaClient::Reseed(uint8_t mode)
 {
     CParamList list;
-    list.SetByte(101, mode, 0);
-    return SendCode(*this, 100, 0, list);
+    list.SetByte(ENTROPIAKEY_MODE, mode, 0);
+    return SendCode(*this, ENTROPIACMD_RESEED, 0, list);
 }
 
 uint32_t CEntropiaClient::GetBytes(CParamValue& out, int32_t count)
 {
     CParamList list;
-    list.SetInt(100, count, 0);
-    Sent s = Send(*this, 101, 0, list);
+    list.SetInt(ENTROPIAKEY_COUNT, count, 0);
+    Sent s = Send(*this, ENTROPIACMD_GETBYTES, 0, list);
     if (!s.ok)
         return CLIENT_CALLFAILED;
     CParamValue bytes;
-    if (!TakeValue(list, 0, bytes))
+    if (!TakeValue(list, ENTROPIAKEY_BYTES, bytes))
         return s.result != 0 ? s.result : CLIENT_CALLFAILED;
     out.Copy(bytes);
     return s.result;
@@ -782,20 +799,20 @@ uint32_t Seal(CModuleClient& client, uint32_t command, CTextBuf& out, const char
               const char* password)
 {
     CParamList list;
-    list.SetString(100, text, 0);
-    list.SetString(200, password, 0);
-    return WithTextResult(client, command, 0, list, 0, out);
+    list.SetString(POSTCLOAKKEY_TEXT, text, 0);
+    list.SetString(POSTCLOAKKEY_PASSWORD, password, 0);
+    return WithTextResult(client, command, 0, list, POSTCLOAKKEY_RESULT, out);
 }
 
 uint32_t Code(CModuleClient& client, uint32_t command, const CParamValue& value, CParamValue& out)
 {
     CParamList list;
-    PutValue(list, 50, value);
+    PutValue(list, MIMEKEY_INPUT, value);
     Sent s = Send(client, command, 0, list);
     if (!s.ok)
         return CLIENT_CALLFAILED;
     CParamValue result;
-    if (!TakeValue(list, 0, result))
+    if (!TakeValue(list, MIMEKEY_RESULT, result))
         return s.result != 0 ? s.result : CLIENT_CALLFAILED;
     out.Copy(result);
     return s.result;
@@ -804,29 +821,29 @@ uint32_t Code(CModuleClient& client, uint32_t command, const CParamValue& value,
 
 uint32_t CPostcloakClient::Encrypt(CTextBuf& out, const char* plainText, const char* password)
 {
-    return Seal(*this, 100, out, plainText, password);
+    return Seal(*this, POSTCLOAKCMD_ENCRYPT, out, plainText, password);
 }
 
 uint32_t CPostcloakClient::Decrypt(CTextBuf& out, const char* text, const char* password)
 {
-    return Seal(*this, 200, out, text, password);
+    return Seal(*this, POSTCLOAKCMD_DECRYPT, out, text, password);
 }
 
 uint32_t CPostcloakClient::IsEncrypted(const char* text)
 {
     CParamList list;
-    list.SetString(100, text, 0);
-    return Call(300, 0, &list);
+    list.SetString(POSTCLOAKKEY_TEXT, text, 0);
+    return Call(POSTCLOAKCMD_ISENCRYPTED, 0, &list);
 }
 
 uint32_t CMIMEClient::Encode(const CParamValue& value, CParamValue& out)
 {
-    return Code(*this, 100, value, out);
+    return Code(*this, MIMECMD_ENCODE, value, out);
 }
 
 uint32_t CMIMEClient::Decode(const CParamValue& value, CParamValue& out)
 {
-    return Code(*this, 200, value, out);
+    return Code(*this, MIMECMD_DECODE, value, out);
 }
 
 uint32_t CMIMEClient::EncodeToText(const CParamValue& value, CTextBuf& out)

@@ -35,8 +35,9 @@ enum : uint32_t {
     MODRESULT_NOTSUPPORTED = 50,
 };
 
-// Parameter key of the caller's client block (its address, type 40).
-enum : uint16_t { APIKEY_CLIENTBLOCK = 1, APIKEY_PROGRESS = 20 };
+// Parameter key of the caller's client block (its address, type 40); key 0
+// of the results holds the text of the path and name commands.
+enum : uint16_t { APIKEY_RESULT = 0, APIKEY_CLIENTBLOCK = 1, APIKEY_PROGRESS = 20 };
 
 class CModuleObjectBase : public IModuleApiTarget {
 public:

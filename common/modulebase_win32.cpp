@@ -21,7 +21,7 @@ const ClientBlock* CModuleObjectBase::BlockOf(const CParamList& list)
         static_cast<uintptr_t>(static_cast<uint32_t>(list.GetInt(APIKEY_CLIENTBLOCK, 0))));
 }
 
-void CModuleObjectBase::PutPath(const CTextBuf& path) { m_results.SetString(0, path.GetText()); }
+void CModuleObjectBase::PutPath(const CTextBuf& path) { m_results.SetString(APIKEY_RESULT, path.GetText()); }
 
 HRESULT CModuleObjectBase::CallApi(DWORD dwCommand, DWORD dwParam, DWORD dwParamVC,
                                    DWORD* pdwResult)

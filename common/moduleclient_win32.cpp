@@ -133,7 +133,7 @@ CTextBuf AskPath(CModuleClient& client, uint32_t command)
     client.Call(command, client.BlockParam(), &list);
     if (client.LastCallFailed())
         return CTextBuf("");
-    return list.GetString(0, CTextBuf(""));
+    return list.GetString(APIKEY_RESULT, CTextBuf(""));
 }
 } // namespace
 

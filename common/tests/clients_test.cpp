@@ -8,6 +8,16 @@
 
 #include "common/clients.h"
 #include "common/modulebase.h"
+#include "common/protocol/cipher.h"
+#include "common/protocol/deskbolt.h"
+#include "common/protocol/entropia.h"
+#include "common/protocol/facekit.h"
+#include "common/protocol/groundwork.h"
+#include "common/protocol/kapsel.h"
+#include "common/protocol/phrasebox.h"
+#include "common/protocol/postcloak.h"
+#include "common/protocol/shredder.h"
+#include "common/protocol/tracewipe.h"
 #include "testing/testmodule/testmod.h"
 
 namespace {
@@ -35,8 +45,8 @@ protected:
     void Reply(uint32_t code, const CParamList& results = CParamList())
     {
         CParamList list;
-        list.SetInt(601, static_cast<int32_t>(code));
-        list.SetValue(602, results);
+        list.SetInt(RECORDERKEY_REPLYCODE, static_cast<int32_t>(code));
+        list.SetValue(RECORDERKEY_REPLYLIST, results);
         m_control.Call(RECORDERCMD_SETREPLY, 0, &list);
     }
     // "key:type,key:type" of the list the recorder received last.
@@ -45,10 +55,10 @@ protected:
         CParamList last;
         m_control.Call(RECORDERCMD_GETLAST, 0, &last);
         if (command)
-            *command = last.GetDword(611);
+            *command = last.GetDword(RECORDERKEY_LASTCOMMAND);
         if (dwParam)
-            *dwParam = last.GetDword(612);
-        CParamList items = last.GetList(613);
+            *dwParam = last.GetDword(RECORDERKEY_LASTPARAM);
+        CParamList items = last.GetList(RECORDERKEY_LASTLIST);
         std::string shape;
         for (int i = 0; i < items.GetCount(); ++i) {
             if (i)
@@ -62,7 +72,7 @@ protected:
     {
         CParamList last;
         m_control.Call(RECORDERCMD_GETLAST, 0, &last);
-        return last.GetList(613);
+        return last.GetList(RECORDERKEY_LASTLIST);
     }
 
     template <class Client>
@@ -102,144 +112,144 @@ TEST_F(ClientShortcuts, CommandsKeysTypesAndOrder)
     CParamList list;
     CTextBufArray names;
     const ShortcutCase cases[] = {
-        {"Kapsel Extract", 100, false, "100:110,200:110,300:110,20:40",
+        {"Kapsel Extract", KAPSELCMD_EXTRACT, false, "100:110,200:110,300:110,20:40",
          On<CKapselClient>([&](CKapselClient& c) { c.Extract("a.vxp", "pw", "t/", nullptr, &sink); })},
-        {"Kapsel CreateContainer", 101, false, "100:110,200:110,301:110,350:40,20:40",
+        {"Kapsel CreateContainer", KAPSELCMD_CREATE, false, "100:110,200:110,301:110,350:40,20:40",
          On<CKapselClient>([&](CKapselClient& c) { c.CreateContainer("a", "p", "s", 1, nullptr, &sink); })},
-        {"Kapsel CreateContainer with list", 101, false, "100:110,200:110,301:110,350:40,20:40,500:2",
+        {"Kapsel CreateContainer with list", KAPSELCMD_CREATE, false, "100:110,200:110,301:110,350:40,20:40,500:2",
          On<CKapselClient>([&](CKapselClient& c) { c.CreateContainer("a", "p", "s", 0, &list, nullptr); })},
-        {"Kapsel GetWorkFolder", 310, false, "",
+        {"Kapsel GetWorkFolder", KAPSELCMD_GETWORKFOLDER, false, "",
          On<CKapselClient>([&](CKapselClient& c) { c.GetWorkFolder(text); })},
-        {"Kapsel IsModified", 301, false, "20:40",
+        {"Kapsel IsModified", KAPSELCMD_ISMODIFIED, false, "20:40",
          On<CKapselClient>([&](CKapselClient& c) { c.IsModified(&sink); })},
-        {"Kapsel CheckWorkFolder", 302, false, "",
+        {"Kapsel CheckWorkFolder", KAPSELCMD_CHECKWORKFOLDER, false, "",
          On<CKapselClient>([&](CKapselClient& c) { c.CheckWorkFolder(); })},
-        {"Kapsel CloseSession", 201, false, "20:40",
+        {"Kapsel CloseSession", KAPSELCMD_CLOSESESSION, false, "20:40",
          On<CKapselClient>([&](CKapselClient& c) { c.CloseSession(&sink); })},
-        {"Kapsel Open", 210, false, "100:110,200:110,20:40",
+        {"Kapsel Open", KAPSELCMD_OPEN, false, "100:110,200:110,20:40",
          On<CKapselClient>([&](CKapselClient& c) { c.Open("a", "p", &sink); })},
-        {"Kapsel Save", 211, false, "100:110,200:110,20:40",
+        {"Kapsel Save", KAPSELCMD_SAVE, false, "100:110,200:110,20:40",
          On<CKapselClient>([&](CKapselClient& c) { c.Save("a", "p", &sink); })},
-        {"Kapsel SetWorkFolder", 200, false, "400:110",
+        {"Kapsel SetWorkFolder", KAPSELCMD_SETWORKFOLDER, false, "400:110",
          On<CKapselClient>([&](CKapselClient& c) { c.SetWorkFolder("w/"); })},
-        {"Kapsel SetContent", 500, false, "500:2",
+        {"Kapsel SetContent", KAPSELCMD_SETCONTENT, false, "500:2",
          On<CKapselClient>([&](CKapselClient& c) { c.SetContent(list); })},
-        {"Shredder ShredFolder", 200, false, "100:110,20:40,200:10",
+        {"Shredder ShredFolder", SHREDDERCMD_SHREDFOLDER, false, "100:110,20:40,200:10",
          On<CShredderClient>([&](CShredderClient& c) { c.ShredFolder("f/", &sink, 1); })},
-        {"Shredder ShredFile", 100, false, "100:110,20:40",
+        {"Shredder ShredFile", SHREDDERCMD_SHREDFILE, false, "100:110,20:40",
          On<CShredderClient>([&](CShredderClient& c) { c.ShredFile("f", &sink); })},
-        {"Facekit AskThreeButtons", 102, false, "100:110,101:40,105:40,400:10,401:110,402:110,403:110",
+        {"Facekit AskThreeButtons", FACEKITCMD_QUESTION3, false, "100:110,101:40,105:40,400:10,401:110,402:110,403:110",
          On<CFacekitClient>([&](CFacekitClient& c) { c.AskThreeButtons("t", 1, "a", "b", "c", 3, nullptr, 0); })},
-        {"Facekit AskThreeButtons with state", 102, false,
+        {"Facekit AskThreeButtons with state", FACEKITCMD_QUESTION3, false,
          "100:110,101:40,105:40,400:10,401:110,402:110,403:110,102:40",
          On<CFacekitClient>([&](CFacekitClient& c) { c.AskThreeButtons("t", 0, "a", "", "c", 1, &cancel, 1); })},
-        {"Facekit BrowseForFolder", 7100, false, "100:110",
+        {"Facekit BrowseForFolder", FACEKITCMD_BROWSEFOLDER, false, "100:110",
          On<CFacekitClient>([&](CFacekitClient& c) { c.BrowseForFolder("title", text); })},
-        {"Config WriteValue", 300, false, "100:110,110:110,150:40,200:1",
+        {"Config WriteValue", VERDANIXCONFIGCMD_WRITE, false, "100:110,110:110,150:40,200:1",
          On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) {
              CParamValue blob;
              blob.SetData("xy", 2);
              c.WriteValue("\\S", "n", blob, 0);
          })},
-        {"Config WriteInt", 300, false, "100:110,110:110,150:40,200:40",
+        {"Config WriteInt", VERDANIXCONFIGCMD_WRITE, false, "100:110,110:110,150:40,200:40",
          On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.WriteInt("\\S", "n", 5, 0); })},
-        {"Config GetDontShow", 200, false, "100:110,110:110,150:40",
+        {"Config GetDontShow", VERDANIXCONFIGCMD_READ, false, "100:110,110:110,150:40",
          On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.GetDontShow("n"); })},
-        {"Config SetDontShow", 300, false, "100:110,110:110,150:40,200:40",
+        {"Config SetDontShow", VERDANIXCONFIGCMD_WRITE, false, "100:110,110:110,150:40,200:40",
          On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.SetDontShow("n", 1); })},
-        {"Config DeleteValue", 110, false, "100:110,110:110,150:40",
+        {"Config DeleteValue", VERDANIXCONFIGCMD_DELETEVALUE, false, "100:110,110:110,150:40",
          On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.DeleteValue("\\S", "n", 0); })},
-        {"Config ValueExists", 150, false, "100:110,110:110,150:40",
+        {"Config ValueExists", VERDANIXCONFIGCMD_EXISTS, false, "100:110,110:110,150:40",
          On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.ValueExists("\\S", "n", 0); })},
-        {"Config GetString", 200, false, "100:110,110:110,150:40",
+        {"Config GetString", VERDANIXCONFIGCMD_READ, false, "100:110,110:110,150:40",
          On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.GetString("\\S", "n", 0); })},
-        {"Config SetAutostart", 501, false, "500:10",
+        {"Config SetAutostart", VERDANIXCONFIGCMD_SETAUTOSTART, false, "500:10",
          On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.SetAutostart(1); })},
-        {"Config GetWorkingDirectory", 601, false, "110:110",
+        {"Config GetWorkingDirectory", VERDANIXCONFIGCMD_GETWORKDIR, false, "110:110",
          On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.GetWorkingDirectory("0"); })},
-        {"Config RemoveWorkingDirectory", 602, false, "110:110",
+        {"Config RemoveWorkingDirectory", VERDANIXCONFIGCMD_REMOVEWORKDIR, false, "110:110",
          On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.RemoveWorkingDirectory("0"); })},
-        {"Config ListWorkingDirectories", 603, false, "",
+        {"Config ListWorkingDirectories", VERDANIXCONFIGCMD_LISTWORKDIRS, false, "",
          On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.ListWorkingDirectories(names); })},
-        {"Groundwork StartProgram", 300, true, "3:110,50:110",
+        {"Groundwork StartProgram", GROUNDWORKCMD_RUNMODULE, true, "3:110,50:110",
          On<CGroundworkClient>([&](CGroundworkClient& c) { c.StartProgram("Wizard", "/suite"); })},
-        {"Groundwork Question", 101, true, "100:110,102:110,101:40",
+        {"Groundwork Question", GROUNDWORKCMD_QUESTION, true, "100:110,102:110,101:40",
          On<CGroundworkClient>([&](CGroundworkClient& c) { c.Question("q", 1, "name"); })},
-        {"Groundwork MessageBox", 100, true, "100:110,102:110",
+        {"Groundwork MessageBox", GROUNDWORKCMD_MESSAGEBOX, true, "100:110,102:110",
          On<CGroundworkClient>([&](CGroundworkClient& c) { c.MessageBox("m", ""); })},
-        {"Groundwork ChoiceBox", 103, true, "100:110,101:40,300:10,301:110,302:110,303:110,102:110",
+        {"Groundwork ChoiceBox", GROUNDWORKCMD_CUSTOMBUTTONS, true, "100:110,101:40,300:10,301:110,302:110,303:110,102:110",
          On<CGroundworkClient>([&](CGroundworkClient& c) { c.ChoiceBox("m", 2, "a", "b", "c", "n"); })},
-        {"Groundwork ReportError", 120, true, "130:110,131:10,111:40",
+        {"Groundwork ReportError", GROUNDWORKCMD_ERRORREPORT, true, "130:110,131:10,111:40",
          On<CGroundworkClient>([&](CGroundworkClient& c) { c.ReportError("e", 2, 711); })},
-        {"Groundwork ShowHelp", 200, true, "100:110,210:110",
+        {"Groundwork ShowHelp", GROUNDWORKCMD_SHOWHELP, true, "100:110,210:110",
          On<CGroundworkClient>([&](CGroundworkClient& c) { c.ShowHelp("IDH_X", "Tracewipe"); })},
-        {"Groundwork UpdateReminder", 251, true, "150:10",
+        {"Groundwork UpdateReminder", GROUNDWORKCMD_UPDATEREMINDER, true, "150:10",
          On<CGroundworkClient>([&](CGroundworkClient& c) { c.UpdateReminder(0); })},
-        {"Groundwork GetDataFolder", 400, false, "",
+        {"Groundwork GetDataFolder", GROUNDWORKCMD_GETDATAFOLDER, false, "",
          On<CGroundworkClient>([&](CGroundworkClient& c) { c.GetDataFolder(text); })},
-        {"Cipher SetKey", 100, false, "102:10,100:110,101:10",
+        {"Cipher SetKey", CIPHERCMD_SETKEY, false, "102:10,100:110,101:10",
          On<CCipherClient>([&](CCipherClient& c) { c.SetKey(1, "pw", 2, nullptr); })},
-        {"Cipher SetKey with IV", 100, false, "102:10,100:110,101:10,110:1",
+        {"Cipher SetKey with IV", CIPHERCMD_SETKEY, false, "102:10,100:110,101:10,110:1",
          On<CCipherClient>([&](CCipherClient& c) {
              CParamValue iv;
              iv.SetData("0123456789abcdef", 16);
              c.SetKey(0, "pw", 2, &iv);
          })},
-        {"Cipher IsAlgorithmSupported", 101, false, "101:10",
+        {"Cipher IsAlgorithmSupported", CIPHERCMD_ISSUPPORTED, false, "101:10",
          On<CCipherClient>([&](CCipherClient& c) { c.IsAlgorithmSupported(2); })},
-        {"Cipher IsAlgorithmAvailable", 111, false, "101:10",
+        {"Cipher IsAlgorithmAvailable", CIPHERCMD_ISAVAILABLE, false, "101:10",
          On<CCipherClient>([&](CCipherClient& c) { c.IsAlgorithmAvailable(2); })},
-        {"Cipher GetBlockSize", 120, false, "101:10",
+        {"Cipher GetBlockSize", CIPHERCMD_GETBLOCKSIZE, false, "101:10",
          On<CCipherClient>([&](CCipherClient& c) { c.GetBlockSize(2); })},
-        {"Cipher Encrypt", 200, false, "200:1",
+        {"Cipher Encrypt", CIPHERCMD_ENCRYPT, false, "200:1",
          On<CCipherClient>([&](CCipherClient& c) {
              CParamValue v;
              v.SetData("abcdefgh", 8);
              c.Encrypt(v);
          })},
-        {"Cipher Decrypt", 201, false, "200:1",
+        {"Cipher Decrypt", CIPHERCMD_DECRYPT, false, "200:1",
          On<CCipherClient>([&](CCipherClient& c) {
              CParamValue v;
              v.SetData("abcdefgh", 8);
              c.Decrypt(v);
          })},
-        {"Hash HashFolder", 202, false, "50:110,20:40,200:40",
+        {"Hash HashFolder", HASHCMD_FOLDER, false, "50:110,20:40,200:40",
          On<CHashClient>([&](CHashClient& c) { c.HashFolder("f/", 1, value, &sink); })},
-        {"PasswordHelper CheckValue", 500, false, "100:110,101:110",
+        {"PasswordHelper CheckValue", PASSWORDHELPERCMD_CHECKVALUE, false, "100:110,101:110",
          On<CPasswordHelperClient>([&](CPasswordHelperClient& c) { c.CheckValue("t", "s"); })},
-        {"Entropia Reseed", 100, false, "101:10",
+        {"Entropia Reseed", ENTROPIACMD_RESEED, false, "101:10",
          On<CEntropiaClient>([&](CEntropiaClient& c) { c.Reseed(0); })},
-        {"Entropia GetBytes", 101, false, "100:40",
+        {"Entropia GetBytes", ENTROPIACMD_GETBYTES, false, "100:40",
          On<CEntropiaClient>([&](CEntropiaClient& c) { c.GetBytes(value, 20); })},
-        {"Postcloak Encrypt", 100, false, "100:110,200:110",
+        {"Postcloak Encrypt", POSTCLOAKCMD_ENCRYPT, false, "100:110,200:110",
          On<CPostcloakClient>([&](CPostcloakClient& c) { c.Encrypt(text, "plain", "pw"); })},
-        {"Postcloak Decrypt", 200, false, "100:110,200:110",
+        {"Postcloak Decrypt", POSTCLOAKCMD_DECRYPT, false, "100:110,200:110",
          On<CPostcloakClient>([&](CPostcloakClient& c) { c.Decrypt(text, "sealed", "pw"); })},
-        {"Postcloak IsEncrypted", 300, false, "100:110",
+        {"Postcloak IsEncrypted", POSTCLOAKCMD_ISENCRYPTED, false, "100:110",
          On<CPostcloakClient>([&](CPostcloakClient& c) { c.IsEncrypted("t"); })},
-        {"MIME Encode", 100, false, "50:1",
+        {"MIME Encode", MIMECMD_ENCODE, false, "50:1",
          On<CMIMEClient>([&](CMIMEClient& c) {
              CParamValue v;
              v.SetData("ab", 2);
              c.Encode(v, value);
          })},
-        {"MIME DecodeText", 200, false, "50:1",
+        {"MIME DecodeText", MIMECMD_DECODE, false, "50:1",
          On<CMIMEClient>([&](CMIMEClient& c) { c.DecodeText("YWI=", value); })},
-        {"Phrasebox AskPassword", 200, false, "200:110,300:40",
+        {"Phrasebox AskPassword", PHRASEBOXCMD_ASKPASSWORD, false, "200:110,300:40",
          On<CPhraseboxClient>([&](CPhraseboxClient& c) { c.AskPassword("prompt", 1, text); })},
-        {"Phrasebox AskNewPassword", 300, false, "200:110,300:40",
+        {"Phrasebox AskNewPassword", PHRASEBOXCMD_NEWPASSWORD, false, "200:110,300:40",
          On<CPhraseboxClient>([&](CPhraseboxClient& c) { c.AskNewPassword("prompt", 0, text); })},
-        {"Splash Show", 100, false, "1000:40,1001:40",
+        {"Splash Show", FACEKITSPLASHCMD_SHOW, false, "1000:40,1001:40",
          On<CFacekitSplashClient>([&](CFacekitSplashClient& c) { c.Show(5, 6); })},
-        {"Localization GetTextById", 1000, false, "0:40",
+        {"Localization GetTextById", SHAREDLOCALIZATIONCMD_GETSTRINGS, false, "0:40",
          On<CSharedLocalizationClient>([&](CSharedLocalizationClient& c) { c.GetTextById(2000); })},
-        {"ShredderUI Show", 100, false, "100:40,110:110",
+        {"ShredderUI Show", SHREDDERUICMD_SHOW, false, "100:40,110:110",
          On<CShredderUIClient>([&](CShredderUIClient& c) { c.Show(1, "p"); })},
-        {"Tracewipe RunWithText", 200, false, "200:110",
+        {"Tracewipe RunWithText", TRACEWIPECMD_RUN, false, "200:110",
          On<CTracewipeClient>([&](CTracewipeClient& c) { c.RunWithText("t", nullptr); })},
         {"Safe ToggleOpen", 250, false, "",
          On<CSafeClient>([&](CSafeClient& c) { c.ToggleOpen(); })},
-        {"Deskbolt StartupLock", 600, false, "",
+        {"Deskbolt StartupLock", DESKBOLTCMD_STARTUP, false, "",
          On<CDeskboltClient>([&](CDeskboltClient& c) { c.StartupLock(); })},
         {"VaultbookUI GetPath", 605, false, "",
          On<CVaultbookUIClient>([&](CVaultbookUIClient& c) { c.GetPath(text); })},
@@ -312,8 +322,8 @@ TEST_F(ClientShortcuts, ResultsAreUnpacked)
     CParamList nested;
     nested.SetString(7, "entry");
     CParamList reply;
-    reply.SetValue(500, nested);
-    reply.SetString(400, "C:/work/");
+    reply.SetValue(KAPSELKEY_CONTENT, nested);
+    reply.SetString(KAPSELKEY_WORKFOLDER, "C:/work/");
     Reply(0, reply);
     CParamList out;
     out.SetInt(99, 99);
@@ -321,7 +331,7 @@ TEST_F(ClientShortcuts, ResultsAreUnpacked)
     EXPECT_TRUE(out.GetString(7).IsEqual("entry"));
     EXPECT_FALSE(out.HasKey(99));
 
-    Reply(0); // no key 500: an empty list
+    Reply(0); // no content list: an empty list
     EXPECT_EQ(kapsel.Extract("a", "p", "t/", &out, nullptr), 0u);
     EXPECT_EQ(out.GetCount(), 0);
 
@@ -334,7 +344,7 @@ TEST_F(ClientShortcuts, ResultsAreUnpacked)
     CVerdanixConfigClient config(kRec, kRecIid);
     Connect(config);
     CParamList number;
-    number.SetInt(200, 5);
+    number.SetInt(VERDANIXCONFIGKEY_VALUE, 5);
     Reply(0, number);
     EXPECT_TRUE(config.GetString("\\S", "n").IsEqual(""));
     Reply(0, number);
@@ -344,7 +354,7 @@ TEST_F(ClientShortcuts, ResultsAreUnpacked)
     CFacekitClient facekit(kRec, kRecIid);
     Connect(facekit);
     CParamList state;
-    state.SetInt(102, 1);
+    state.SetInt(FACEKITKEY_CHECKSTATE, 1);
     Reply(3, state);
     int32_t check = 0;
     EXPECT_EQ(facekit.AskThreeButtons("t", 1, "", "", "", 3, &check, 1), 3u);
@@ -360,10 +370,11 @@ TEST_F(ClientShortcuts, CipherValueChangesOnlyOnSuccess)
     CParamList encrypted;
     CParamValue e;
     e.SetData("CIPHERTEXT123456", 16);
-    encrypted.SetValue(200, e);
+    encrypted.SetValue(CIPHERKEY_DATA, e);
 
-    Reply(706, encrypted); // refused: a length that is no multiple of the block size
-    EXPECT_EQ(cipher.Encrypt(v), 706u);
+    // Refused: a length that is no multiple of the block size.
+    Reply(CIPHERRESULT_BADLENGTH, encrypted);
+    EXPECT_EQ(cipher.Encrypt(v), static_cast<uint32_t>(CIPHERRESULT_BADLENGTH));
     EXPECT_EQ(0, std::memcmp(v.GetData(), "plaintext", 9));
 
     Reply(0); // success without a result: not a success
@@ -404,7 +415,7 @@ TEST_F(ClientShortcuts, FailedCallsReportFailureAndLeaveOutputs)
     EXPECT_EQ(postcloak.Encrypt(out, "plain", "pw"), static_cast<uint32_t>(CLIENT_CALLFAILED));
     EXPECT_TRUE(out.IsEqual("unchanged"));
     CParamList sealed;
-    sealed.SetString(0, "-----SEALED-----");
+    sealed.SetString(POSTCLOAKKEY_RESULT, "-----SEALED-----");
     Reply(0, sealed);
     EXPECT_EQ(postcloak.Encrypt(out, "plain", "pw"), 0u);
     EXPECT_TRUE(out.IsEqual("-----SEALED-----"));

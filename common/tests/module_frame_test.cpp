@@ -74,7 +74,7 @@ TEST_F(ModuleFrame, BeforeInitOnlyTheGenericCommandsAreAccepted)
     EXPECT_EQ(api->API(APICMD_INIT, 0, 0, &result), S_FALSE);
     EXPECT_EQ(result, 0u);
     EXPECT_EQ(api->API(TESTMODCMD_COUNTS, 0, 0, &result), S_OK);
-    EXPECT_EQ(results->GetInt(203), 1);
+    EXPECT_EQ(results->GetInt(TESTMODKEY_INITCOUNT), 1);
     api->API(APICMD_EXIT, 0, 0, &result);
     api->Release();
 }
@@ -95,17 +95,17 @@ TEST_F(ModuleFrame, InitAndExitAreCounted)
     EXPECT_EQ(api->API(APICMD_EXIT, 0, 0, &result), S_OK);
 
     ASSERT_EQ(api->API(TESTMODCMD_COUNTS, 0, 0, &result), S_OK);
-    EXPECT_EQ(results->GetInt(201), 1) << "the second INIT does not reach the handler";
-    EXPECT_EQ(results->GetInt(202), 0) << "nor does the first EXIT";
-    EXPECT_EQ(results->GetInt(203), 1);
+    EXPECT_EQ(results->GetInt(TESTMODKEY_INITSSEEN), 1) << "the second INIT does not reach the handler";
+    EXPECT_EQ(results->GetInt(TESTMODKEY_EXITSSEEN), 0) << "nor does the first EXIT";
+    EXPECT_EQ(results->GetInt(TESTMODKEY_INITCOUNT), 1);
 
     EXPECT_EQ(api->API(APICMD_EXIT, 0, 0, &result), S_OK);
     EXPECT_EQ(api->API(TESTMODCMD_COUNTS, 0, 0, &result), S_FALSE) << "back to not initialised";
     // A fresh INIT reaches the handler again, which sees the earlier EXIT.
     ASSERT_EQ(api->API(APICMD_INIT, 0, ListArg(&init), &result), S_OK);
     ASSERT_EQ(api->API(TESTMODCMD_COUNTS, 0, 0, &result), S_OK);
-    EXPECT_EQ(results->GetInt(201), 2);
-    EXPECT_EQ(results->GetInt(202), 1);
+    EXPECT_EQ(results->GetInt(TESTMODKEY_INITSSEEN), 2);
+    EXPECT_EQ(results->GetInt(TESTMODKEY_EXITSSEEN), 1);
     api->API(APICMD_EXIT, 0, 0, &result);
     api->Release();
 }
@@ -117,26 +117,26 @@ TEST_F(ModuleFrame, CallBlockFromKeyOneIsForThatCallOnly)
     ASSERT_EQ(client.Create(&stored), 1);
     CParamList out;
     client.Call(TESTMODCMD_CALLBLOCK, 0, &out);
-    EXPECT_TRUE(out.GetString(211).IsEqual("Caller A"));
-    EXPECT_EQ(out.GetInt(214), 0x1234);
+    EXPECT_TRUE(out.GetString(TESTMODKEY_CAPTION).IsEqual("Caller A"));
+    EXPECT_EQ(out.GetInt(TESTMODKEY_OWNER), 0x1234);
 
     ClientBlock other = Block("Caller B", 4, 0x99);
     other.m_wSubLanguage = 1;
     out.RemoveAll();
     client.Call(TESTMODCMD_CALLBLOCK, 0, &out, &other);
-    EXPECT_TRUE(out.GetString(211).IsEqual("Caller B"));
-    EXPECT_EQ(out.GetInt(212), 4);
-    EXPECT_EQ(out.GetInt(213), 1);
+    EXPECT_TRUE(out.GetString(TESTMODKEY_CAPTION).IsEqual("Caller B"));
+    EXPECT_EQ(out.GetInt(TESTMODKEY_LANGUAGE), 4);
+    EXPECT_EQ(out.GetInt(TESTMODKEY_SUBLANGUAGE), 1);
 
     out.RemoveAll();
     client.Call(TESTMODCMD_CALLBLOCK, 0, &out);
-    EXPECT_TRUE(out.GetString(211).IsEqual("Caller A")) << "the stored block is in force again";
+    EXPECT_TRUE(out.GetString(TESTMODKEY_CAPTION).IsEqual("Caller A")) << "the stored block is in force again";
 
     // A key 1 holding 0 leaves the call block as it was.
     CParamList zero;
     zero.SetInt(APIKEY_CLIENTBLOCK, 0);
     client.Call(TESTMODCMD_CALLBLOCK, 0, &zero);
-    EXPECT_TRUE(zero.GetString(211).IsEqual("Caller A"));
+    EXPECT_TRUE(zero.GetString(TESTMODKEY_CAPTION).IsEqual("Caller A"));
 }
 
 TEST_F(ModuleFrame, ResultsAreEmptiedOnEveryCall)
@@ -148,8 +148,8 @@ TEST_F(ModuleFrame, ResultsAreEmptiedOnEveryCall)
     out.SetString(77, "a parameter");
     EXPECT_EQ(client.Call(TESTMODCMD_ECHO, 5, &out), 7u);
     EXPECT_EQ(out.GetCount(), 2) << "the list is replaced by the results";
-    EXPECT_EQ(out.GetDword(0), 5u);
-    EXPECT_EQ(out.GetInt(221), 1) << "the callee saw the one parameter";
+    EXPECT_EQ(out.GetDword(TESTMODKEY_RESULT), 5u);
+    EXPECT_EQ(out.GetInt(TESTMODKEY_PARAMCOUNT), 1) << "the callee saw the one parameter";
     EXPECT_FALSE(out.HasKey(77));
 
     DWORD result = 0;
@@ -159,7 +159,7 @@ TEST_F(ModuleFrame, ResultsAreEmptiedOnEveryCall)
     // With a block and no list, the callee gets a list holding only key 1.
     ClientBlock other = Block("other", 1);
     client.Call(TESTMODCMD_ECHO, 0, nullptr, &other);
-    EXPECT_EQ(client.m_pResults->GetInt(221), 1);
+    EXPECT_EQ(client.m_pResults->GetInt(TESTMODKEY_PARAMCOUNT), 1);
 }
 
 TEST_F(ModuleFrame, ItemsTheCalleeAddsAreSeenByTheCaller)
@@ -173,7 +173,7 @@ TEST_F(ModuleFrame, ItemsTheCalleeAddsAreSeenByTheCaller)
     ASSERT_EQ(api->API(APICMD_INIT, 0, ListArg(&list), &result), S_OK);
     list.SetInt(9, 9);
     ASSERT_EQ(api->API(TESTMODCMD_ADDITEM, 0, ListArg(&list), &result), S_OK);
-    EXPECT_TRUE(list.GetString(500).IsEqual("from callee"));
+    EXPECT_TRUE(list.GetString(TESTMODKEY_FROMCALLEE).IsEqual("from callee"));
     EXPECT_EQ(list.GetInt(9), 9);
     EXPECT_FALSE(list.IsBorrowing());
     api->API(APICMD_EXIT, 0, 0, &result);
@@ -189,7 +189,7 @@ TEST_F(ModuleFrame, PathCommandsAnswerInTheInternalForm)
         CParamList out;
         EXPECT_EQ(client.Call(cmd, 0, &out), 0u) << cmd;
         EXPECT_FALSE(client.LastCallFailed()) << cmd;
-        return std::string(out.GetString(0).GetText());
+        return std::string(out.GetString(TESTMODKEY_RESULT).GetText());
     };
     const std::string path = ask(APICMD_GETMODULEPATH), name = ask(APICMD_GETMODULENAME),
                       folder = ask(APICMD_GETMODULEFOLDER), host = ask(APICMD_GETHOSTPATH),
@@ -226,8 +226,8 @@ TEST_F(ModuleFrame, LanguageLibraryFallbackAndVersionTest)
         ASSERT_EQ(client.Create(&block), 1) << c.language;
         CParamList out;
         client.Call(TESTMODCMD_RESSTRING, 0, &out);
-        EXPECT_TRUE(out.GetString(0).IsEqual(c.expected))
-            << c.language << ": " << out.GetString(0).GetText();
+        EXPECT_TRUE(out.GetString(TESTMODKEY_RESULT).IsEqual(c.expected))
+            << c.language << ": " << out.GetString(TESTMODKEY_RESULT).GetText();
     }
 }
 
@@ -245,17 +245,19 @@ TEST_F(ModuleFrame, FailedInitReleasesTheObject)
     EXPECT_EQ(failing.m_pInterface, nullptr);
     CParamList after;
     watcher.Call(TESTMODCMD_COUNTS, 0, &after);
-    EXPECT_EQ(after.GetInt(204), before.GetInt(204) + 1) << "INIT reached the class";
-    EXPECT_EQ(after.GetInt(205), before.GetInt(205) + 1) << "and it was sent EXIT";
+    EXPECT_EQ(after.GetInt(TESTMODKEY_FAILINITS), before.GetInt(TESTMODKEY_FAILINITS) + 1)
+        << "INIT reached the class";
+    EXPECT_EQ(after.GetInt(TESTMODKEY_FAILEXITS), before.GetInt(TESTMODKEY_FAILEXITS) + 1)
+        << "and it was sent EXIT";
 
     // The same client can be created again once the class accepts.
     CParamList code;
-    code.SetInt(231, 0);
+    code.SetInt(TESTMODKEY_FAILCODE, 0);
     watcher.Call(TESTMODCMD_SETFAILCODE, 0, &code);
     EXPECT_EQ(failing.Create(&block), 1);
     failing.Release();
     CParamList restore;
-    restore.SetInt(231, static_cast<int32_t>(MODRESULT_NORESDLL));
+    restore.SetInt(TESTMODKEY_FAILCODE, static_cast<int32_t>(MODRESULT_NORESDLL));
     watcher.Call(TESTMODCMD_SETFAILCODE, 0, &restore);
 }
 
@@ -269,7 +271,7 @@ TEST_F(ModuleFrame, ClientCreateTwiceAndReleaseTwice)
     EXPECT_EQ(client.m_pInterface, first) << "no second object";
     CParamList out;
     client.Call(TESTMODCMD_COUNTS, 0, &out);
-    EXPECT_EQ(out.GetInt(203), 2) << "the callee counted the second INIT";
+    EXPECT_EQ(out.GetInt(TESTMODKEY_INITCOUNT), 2) << "the callee counted the second INIT";
     client.Release();
     EXPECT_EQ(client.IsConnected(), 0);
     client.Release();

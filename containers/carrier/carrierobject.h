@@ -1,5 +1,5 @@
 // CarrierObject: the carrier embedding as numbered commands (the numbers and
-// keys are in common/carrierstream.h). The stream commands drive the
+// keys are in common/protocol/carrier.h). The stream commands drive the
 // object's own carrier file: open, any number of reads or writes by the
 // mode, close. Hide-all and extract-all move a small payload without a
 // hidden header in one call, each with a carrier file of its own.

@@ -22,17 +22,18 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/protocol/carrier.h"
+
 enum : int {
-    CARRIER_OK = 0,
-    CARRIER_IOERROR = 1,
-    CARRIER_NOCIPHER = 10,       // the header cipher cannot be reached
-    CARRIER_BADPARAM = 30,       // missing or invalid parameter
-    CARRIER_PASTEND = 301,       // more bytes read or written than the data length
-                                 // (also: fewer written than declared, at close)
-    CARRIER_NOTSUPPORTED = 310,  // not one of the four hiding formats
-    CARRIER_NOBLOWFISH = 702,    // Blowfish not available for the header
-    CARRIER_TOOSMALL = 780,      // the carrier cannot hold the data (and header)
-    CARRIER_NOTHINGHIDDEN = 781, // hidden header wrong: bad password or nothing hidden
+    CARRIER_OK = CARRIERRESULT_OK,
+    CARRIER_IOERROR = CARRIERRESULT_IOERROR,
+    CARRIER_NOCIPHER = CARRIERRESULT_NOCIPHER,
+    CARRIER_BADPARAM = CARRIERRESULT_BADPARAM,
+    CARRIER_PASTEND = CARRIERRESULT_PASTEND,
+    CARRIER_NOTSUPPORTED = CARRIERRESULT_NOTSUPPORTED,
+    CARRIER_NOBLOWFISH = CARRIERRESULT_NOBLOWFISH,
+    CARRIER_TOOSMALL = CARRIERRESULT_TOOSMALL,
+    CARRIER_NOTHINGHIDDEN = CARRIERRESULT_NOTHINGHIDDEN,
 };
 
 class CMatrixEmbedStream {

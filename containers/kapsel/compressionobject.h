@@ -6,17 +6,7 @@
 #include <cstdint>
 
 #include "common/modulebase.h"
-
-enum : uint32_t {
-    COMPRESSIONCMD_ISSUPPORTED = 100, // 200 method; 1 for methods 0 and 1, else 0
-    COMPRESSIONCMD_COMPRESS = 200,    // 200 method, 100 data; result key 100
-    COMPRESSIONCMD_DECOMPRESS = 201,  // 200 method, 100 data; result key 100
-};
-
-enum : uint16_t {
-    COMPRESSIONKEY_DATA = 100,
-    COMPRESSIONKEY_METHOD = 200, // byte; absent: 0
-};
+#include "common/protocol/kapsel.h"
 
 class CCompressionObject : public CModuleObjectBase {
 public:

@@ -15,6 +15,7 @@
 #include "common/clientblock.h"
 #include "common/paramarchive.h"
 #include "common/paramvalue.h"
+#include "common/protocol/kapsel.h"
 
 // CompressionMethod (container header key 21).
 enum : uint8_t {
@@ -24,12 +25,12 @@ enum : uint8_t {
 
 // Result codes of the compression service (and of CompressionObject).
 enum : uint32_t {
-    COMPRESSION_OK = 0,
-    COMPRESSION_BADEXPANDINPUT = 1, // expand: input not a blob or above the limit
-    COMPRESSION_BADINPUT = 30,      // compress: input not a blob or above the limit
-    COMPRESSION_NOMEMORY = 101,     // the output buffer cannot be had
-    COMPRESSION_FAILED = 600,       // zlib error, or no gain
-    COMPRESSION_UNKNOWNMETHOD = 601,
+    COMPRESSION_OK = COMPRESSIONRESULT_OK,
+    COMPRESSION_BADEXPANDINPUT = COMPRESSIONRESULT_BADEXPANDINPUT,
+    COMPRESSION_BADINPUT = COMPRESSIONRESULT_BADINPUT,
+    COMPRESSION_NOMEMORY = COMPRESSIONRESULT_NOMEMORY,
+    COMPRESSION_FAILED = COMPRESSIONRESULT_FAILED,
+    COMPRESSION_UNKNOWNMETHOD = COMPRESSIONRESULT_UNKNOWNMETHOD,
 };
 
 // Input and expanded-output limit of one compression call.

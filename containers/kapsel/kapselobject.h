@@ -12,60 +12,27 @@
 #include "common/modulebase.h"
 #include "common/paramvalue.h"
 #include "common/progress.h"
+#include "common/protocol/kapsel.h"
 #include "common/textbuf.h"
 
 class ContainerServices;
 
+// The result codes under their shorter names.
 enum : uint32_t {
-    KAPSELCMD_EXTRACT = 100,         // 100 container, 200 password, 300 target folder, 20; result 500
-    KAPSELCMD_CREATE = 101,          // 100, 200, 301 source, 500 content (optional), 350 mode, 20
-    KAPSELCMD_SETWORKFOLDER = 200,   // 400 work folder (empty: a new one)
-    KAPSELCMD_CLOSESESSION = 201,    // 20
-    KAPSELCMD_OPEN = 210,            // 100, 200, 20
-    KAPSELCMD_SAVE = 211,            // 100 (empty: current), 200 (empty: current), 20
-    KAPSELCMD_NOTIMPLEMENTED = 220,  // always 2
-    KAPSELCMD_ISMODIFIED = 301,      // 20; 1 modified, 0 not
-    KAPSELCMD_CHECKWORKFOLDER = 302, // 1 when every file of the work folder is free
-    KAPSELCMD_RENAMETEST = 303,      // 1 when the work folder can be renamed
-    KAPSELCMD_GETSPACE = 305,        // free bytes (file) or capacity (carrier)
-    KAPSELCMD_GETWORKFOLDER = 310,   // result 400
-    KAPSELCMD_SETPASSWORD = 400,     // 200
-    KAPSELCMD_SETPATH = 401,         // 100
-    KAPSELCMD_GETPASSWORD = 450,     // result 200
-    KAPSELCMD_GETPATH = 451,         // result 100
-    KAPSELCMD_SETCONTENT = 500,      // 500 content list
-    KAPSELCMD_GETCONTENT = 501,      // result 0
-    KAPSELCMD_IDENTIFY = 700,        // 100 path; 0, 1 or 2
-};
-
-enum : uint16_t {
-    KAPSELKEY_PATH = 100,
-    KAPSELKEY_PASSWORD = 200,
-    KAPSELKEY_TARGET = 300,
-    KAPSELKEY_SOURCE = 301,
-    KAPSELKEY_MODE = 350,
-    KAPSELKEY_WORKFOLDER = 400,
-    KAPSELKEY_CONTENT = 500,
-    // Keys of the content list.
-    KAPSELCONTENT_LISTING = 200,
-    KAPSELCONTENT_RANDOM = 666,
-};
-
-enum : uint32_t {
-    KAPSEL_OK = 0,
-    KAPSEL_NOTIMPLEMENTED = 2,
-    KAPSEL_NOMODULE = 10,       // a needed module object cannot be created
-    KAPSEL_NOSESSION = 11,
-    KAPSEL_BADPARAM = 30,       // empty password; create source neither folder nor file
-    KAPSEL_NOCONTAINER = 201,   // container file missing (open, extract)
-    KAPSEL_FILEINUSE = 203,     // a file of the listing fails the file check
-    KAPSEL_NOPATH = 209,        // empty container path
-    KAPSEL_NOTARGET = 221,      // extraction target folder missing
-    KAPSEL_TARGETEXISTS = 211,  // extraction into the container's folder would overwrite
-    KAPSEL_NOWORKFOLDER = 234,  // work folder could not be prepared
-    KAPSEL_UNKNOWNKIND = 310,
-    KAPSEL_LEGACY = 312,
-    KAPSEL_WRONGPASSWORD = 711,
+    KAPSEL_OK = KAPSELRESULT_OK,
+    KAPSEL_NOTIMPLEMENTED = KAPSELRESULT_NOTIMPLEMENTED,
+    KAPSEL_NOMODULE = KAPSELRESULT_NOMODULE,
+    KAPSEL_NOSESSION = KAPSELRESULT_NOSESSION,
+    KAPSEL_BADPARAM = KAPSELRESULT_BADPARAM,
+    KAPSEL_NOCONTAINER = KAPSELRESULT_NOCONTAINER,
+    KAPSEL_FILEINUSE = KAPSELRESULT_FILEINUSE,
+    KAPSEL_NOPATH = KAPSELRESULT_NOPATH,
+    KAPSEL_NOTARGET = KAPSELRESULT_NOTARGET,
+    KAPSEL_TARGETEXISTS = KAPSELRESULT_TARGETEXISTS,
+    KAPSEL_NOWORKFOLDER = KAPSELRESULT_NOWORKFOLDER,
+    KAPSEL_UNKNOWNKIND = KAPSELRESULT_UNKNOWNKIND,
+    KAPSEL_LEGACY = KAPSELRESULT_LEGACY,
+    KAPSEL_WRONGPASSWORD = KAPSELRESULT_WRONGPASSWORD,
 };
 
 // Number of random bytes under content key 666.

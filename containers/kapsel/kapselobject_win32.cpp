@@ -11,22 +11,14 @@
 #include "common/memtools.h"
 #include "common/moduletools.h"
 #include "common/paramfile.h"
+#include "common/protocol/cipher.h"
+#include "common/protocol/groundwork.h"
+#include "common/protocol/shredder.h"
 #include "containers/kapsel/container.h"
 #include "containers/kapsel/containerservices.h"
 #include "platform/win32.h"
 
 namespace {
-
-// Commands of the objects this class drives.
-enum : uint32_t {
-    CONFIGCMD_ADDWORKDIR = 600,   // 200 folder; result 0 = value name
-    CONFIGCMD_REMOVEWORKDIR = 602,// 110 value name
-    HASHCMD_FOLDER = 202,         // 50 folder, 20 sink, 200 names, 210 whole tree; result 0
-    SHREDCMD_FOLDER = 200,        // 100 folder, 20 sink, 200 keep folder
-    SHREDCMD_PATH = 300,          // 100 file or folder, 20 sink
-};
-
-enum : uint32_t { KAPSEL_NOMEMORY = 101 };
 
 const char kWorkFolderPrefix[] = "Kapsel_";
 const char kStagingPrefix[] = "Kapsel_";
@@ -105,7 +97,7 @@ int ListEntry(const char*, const char* relativeFolder, const char* name, int kin
     entry.SetBase(Text(run.folder));
     if (kind == WALK_KIND_FILE)
         ClearFileStatus(entry.GetFullPath(), 0);
-    return run.listing->AddFile(entry) < 0 ? static_cast<int>(KAPSEL_NOMEMORY) : 0;
+    return run.listing->AddFile(entry) < 0 ? static_cast<int>(KAPSELRESULT_NOMEMORY) : 0;
 }
 
 // The file check over the file entries of a listing.
@@ -244,13 +236,13 @@ CParamValue CKapselObject::FolderDigest(const ProgressSink* sink)
     if (!FolderExists(m_session.m_workFolder))
         return ZeroDigest();
     CParamList list;
-    list.SetString(50, Text(m_session.m_workFolder));
+    list.SetString(HASHKEY_INPUT, Text(m_session.m_workFolder));
     list.SetInt(APIKEY_PROGRESS, Address(sink));
-    list.SetInt(200, 1);
+    list.SetInt(HASHKEY_INCLUDENAMES, 1);
     // The whole tree: recycle folders too, and the folder structure.
-    list.SetInt(210, 1);
+    list.SetInt(HASHKEY_WHOLETREE, 1);
     const uint32_t rc = m_session.m_hash.Call(HASHCMD_FOLDER, 0, &list);
-    const CParamValue* digest = list.FindItem(0);
+    const CParamValue* digest = list.FindItem(HASHKEY_DIGEST);
     CParamValue out;
     if (!m_session.m_hash.LastCallFailed() && rc == 0 && digest && digest->GetType() == PARAM_BLOB &&
         digest->GetLength() == 20)
@@ -357,9 +349,11 @@ uint32_t CKapselObject::SetWorkFolder(const CParamList& params)
     m_session.m_digest = FolderDigest(nullptr);
 
     CParamList list;
-    list.SetString(200, Text(folder));
-    m_config.Call(CONFIGCMD_ADDWORKDIR, 0, &list);
-    m_registration = m_config.LastCallFailed() ? CTextBuf("") : list.GetString(0, CTextBuf(""));
+    list.SetString(VERDANIXCONFIGKEY_FOLDER, Text(folder));
+    m_config.Call(VERDANIXCONFIGCMD_ADDWORKDIR, 0, &list);
+    m_registration = m_config.LastCallFailed()
+                         ? CTextBuf("")
+                         : list.GetString(VERDANIXCONFIGKEY_RESULT, CTextBuf(""));
     return KAPSEL_OK;
 }
 
@@ -557,9 +551,9 @@ uint32_t CKapselObject::Create(const CParamList& params)
             CShredderClient shredder;
             if (shredder.CreateInProc()) {
                 CParamList list;
-                list.SetString(100, Text(gone));
+                list.SetString(SHREDDERKEY_PATH, Text(gone));
                 list.SetInt(APIKEY_PROGRESS, Address(sink));
-                shredder.Call(SHREDCMD_PATH, 0, &list);
+                shredder.Call(SHREDDERCMD_SHREDPATH, 0, &list);
                 shredder.Release();
             } else {
                 RemovePath(gone);
@@ -671,8 +665,8 @@ uint32_t CKapselObject::CloseSession(const ProgressSink* sink)
     EndSession();
     if (rc == KAPSEL_OK && !m_registration.IsEmpty()) {
         CParamList list;
-        list.SetString(110, Text(m_registration));
-        m_config.Call(CONFIGCMD_REMOVEWORKDIR, 0, &list);
+        list.SetString(VERDANIXCONFIGKEY_NAME, Text(m_registration));
+        m_config.Call(VERDANIXCONFIGCMD_REMOVEWORKDIR, 0, &list);
         m_registration = "";
     }
     return rc;
@@ -805,7 +799,7 @@ uint32_t CKapselObject::OnCommand(uint32_t command, uint32_t, CParamList* params
         return KAPSEL_OK;
     case KAPSELCMD_GETCONTENT: {
         CParamList copy(m_session.m_content);
-        m_results.SetValue(0, copy);
+        m_results.SetValue(KAPSELKEY_RESULT, copy);
         return KAPSEL_OK;
     }
     case KAPSELCMD_IDENTIFY: {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/protocol/cipher.h"
 #include "security/cipher/aes.h"
 #include "security/cipher/blowfish.h"
 
@@ -29,14 +30,14 @@ enum : uint8_t {
 
 // Result codes of the engine, answered by the object as they are.
 enum : uint32_t {
-    CIPHER_OK = 0,
-    CIPHER_NOKEY = 11,          // no key set for the current algorithm
-    CIPHER_BADDIRECTION = 30,   // AES key asked for with a direction not 1 or 2
-    CIPHER_AESFAILED = 700,     // AES set-up failed, or run against its key's direction
-    CIPHER_UNKNOWN = 701,       // unknown algorithm
-    CIPHER_UNSUPPORTED = 702,   // algorithm 1
-    CIPHER_BADVECTOR = 705,     // initialisation vector missing or not one block long
-    CIPHER_BADLENGTH = 706,     // data length not a multiple of the block size
+    CIPHER_OK = CIPHERRESULT_OK,
+    CIPHER_NOKEY = CIPHERRESULT_NOKEY,
+    CIPHER_BADDIRECTION = CIPHERRESULT_BADDIRECTION,
+    CIPHER_AESFAILED = CIPHERRESULT_AESFAILED,
+    CIPHER_UNKNOWN = CIPHERRESULT_UNKNOWN,
+    CIPHER_UNSUPPORTED = CIPHERRESULT_UNSUPPORTED,
+    CIPHER_BADVECTOR = CIPHERRESULT_BADVECTOR,
+    CIPHER_BADLENGTH = CIPHERRESULT_BADLENGTH,
 };
 
 enum : uint32_t { CIPHER_KEY_SIZE = 16 };

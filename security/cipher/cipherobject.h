@@ -8,33 +8,8 @@
 #include <cstdint>
 
 #include "common/modulebase.h"
+#include "common/protocol/cipher.h"
 #include "security/cipher/cipherengine.h"
-
-enum : uint32_t {
-    CIPHERCMD_SETKEY = 100,       // 100 password (text), 101 algorithm (byte, absent 0),
-                                  // 102 AES direction (byte: 1 encrypt, 2 decrypt),
-                                  // 110 vector (blob, one block); 0, 30, 700, 701, 702, 705
-    CIPHERCMD_ISSUPPORTED = 101,  // 101 algorithm; 1 for 0 and 2, else 0
-    CIPHERCMD_CAPABILITY = 110,   // 101 algorithm; always 0
-    CIPHERCMD_ISAVAILABLE = 111,  // 101 algorithm; 1 for 0 and 2, else 0
-    CIPHERCMD_GETBLOCKSIZE = 120, // 101 algorithm; 8, 1, 16, or 0 for an unknown one
-    CIPHERCMD_ENCRYPT = 200,      // 200 data (blob, absent = empty); result key 200;
-                                  // 0, or 11, 30, 700, 701, 702, 706 without key 200
-    CIPHERCMD_DECRYPT = 201,      // as CIPHERCMD_ENCRYPT
-    CIPHERCMD_RESET = 300,        // 0; nothing changes
-};
-
-enum : uint16_t {
-    CIPHERKEY_PASSWORD = 100,
-    CIPHERKEY_ALGORITHM = 101,
-    CIPHERKEY_DIRECTION = 102,
-    CIPHERKEY_VECTOR = 110,
-    CIPHERKEY_DATA = 200,
-};
-
-// Besides the engine's codes: 30 from ENCRYPT or DECRYPT when there is no
-// memory for the result blob.
-enum : uint32_t { CIPHER_NOMEMORY = 30 };
 
 class CCipherObject : public CModuleObjectBase {
 public:

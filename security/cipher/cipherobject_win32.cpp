@@ -24,12 +24,12 @@ uint32_t CCipherObject::Transform(const CParamList& params, bool encrypt)
     const int index = m_results.SetValue(CIPHERKEY_DATA, blob);
     CParamValue* out = index < 0 ? nullptr : m_results.GetAt(index);
     if (!out)
-        return CIPHER_NOMEMORY;
+        return CIPHERRESULT_NOMEMORY;
     out->AllocData(static_cast<int>(length));
     uint8_t* work = const_cast<uint8_t*>(out->GetData());
     if (length && !work) {
         m_results.RemoveAt(index);
-        return CIPHER_NOMEMORY;
+        return CIPHERRESULT_NOMEMORY;
     }
     if (length)
         std::memcpy(work, data, length);

@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/protocol/cipher.h"
+
 struct ProgressSink;
 class BigNum;
 class BigUnit;
@@ -24,11 +26,12 @@ enum : uint32_t {
     DH_KEYTEXT_LENGTH = 20,
 };
 
-// Results.
+// Results (the object answers them as they are).
 enum : uint32_t {
-    DH_OK = 0,
-    DH_BADINPUT = 30, // a value shorter than 256 bytes, or a peer value outside 2 .. p-2
-    DH_FAILED = 1,    // the arithmetic failed (memory); nothing was written
+    DH_OK = DHRESULT_OK,
+    DH_BADINPUT = DHRESULT_BADINPUT, // a value shorter than 256 bytes, or a peer value
+                                     // outside 2 .. p-2
+    DH_FAILED = DHRESULT_FAILED,     // the arithmetic failed (memory); nothing was written
 };
 
 // The modulus p as 512 hexadecimal digits, and the generator's text.

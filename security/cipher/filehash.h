@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/protocol/cipher.h"
 #include "common/textbuf.h"
 #include "security/cipher/sha1.h"
 
@@ -37,11 +38,11 @@ struct ProgressSink;
 
 // Results; the hash object answers them as they are.
 enum : uint32_t {
-    HASH_OK = 0,
-    HASH_BADPATH = 30,    // the path names neither a file nor a folder
-    HASH_NOFILE = 201,    // no file at the path
-    HASH_CANNOTREAD = 204,// a file cannot be opened, or a read fails
-    HASH_NOFOLDER = 221,  // no folder at the path
+    HASH_OK = HASHRESULT_OK,
+    HASH_BADPATH = HASHRESULT_BADPATH,       // the path names neither a file nor a folder
+    HASH_NOFILE = HASHRESULT_NOFILE,         // no file at the path
+    HASH_CANNOTREAD = HASHRESULT_CANNOTREAD, // a file cannot be opened, or a read fails
+    HASH_NOFOLDER = HASHRESULT_NOFOLDER,     // no folder at the path
 };
 
 enum : uint32_t { HASH_READ_SIZE = 12000 };

@@ -12,7 +12,7 @@ namespace {
 // The caller's policy record, read once; the default without one.
 PasswordPolicy PolicyInput(const CParamList& params)
 {
-    const PasswordPolicy* given = AddressInput<PasswordPolicy>(params, PASSWORDKEY_POLICY);
+    const PasswordPolicy* given = AddressInput<PasswordPolicy>(params, PASSWORDHELPERKEY_POLICY);
     return given ? *given : kDefaultPasswordPolicy;
 }
 
@@ -22,7 +22,7 @@ uint32_t CPasswordHelperObject::Generate(const CParamList& params)
 {
     const PasswordPolicy policy = PolicyInput(params);
     uint32_t randomLength = 0;
-    const uint8_t* random = BlobInput(params, PASSWORDKEY_RANDOM, &randomLength);
+    const uint8_t* random = BlobInput(params, PASSWORDHELPERKEY_RANDOM, &randomLength);
     const uint32_t length = PolicyPasswordLength(policy);
     if (randomLength < length)
         return PASSWORD_TOOFEWBYTES;
@@ -31,7 +31,7 @@ uint32_t CPasswordHelperObject::Generate(const CParamList& params)
         return MODRESULT_BADPARAM;
     const uint32_t rc = GeneratePassword(policy, random, randomLength, text);
     if (rc == PASSWORD_OK)
-        m_results.SetString(PASSWORDKEY_RESULT, text);
+        m_results.SetString(PASSWORDHELPERKEY_RESULT, text);
     WipeMemory(text, length + 1);
     std::free(text);
     return rc;
@@ -43,13 +43,13 @@ uint32_t CPasswordHelperObject::OnCommand(uint32_t command, uint32_t, CParamList
     const CParamList& in = params ? *params : none;
     switch (command) {
     case PASSWORDHELPERCMD_RATE:
-        return RatePassword(TextInput(in, PASSWORDKEY_TEXT));
+        return RatePassword(TextInput(in, PASSWORDHELPERKEY_TEXT));
     case PASSWORDHELPERCMD_POLICYSTRENGTH:
         return PolicyStrength(PolicyInput(in));
     case PASSWORDHELPERCMD_GENERATE:
         return Generate(in);
     case PASSWORDHELPERCMD_CHECKVALUE:
-        return PasswordCheckValue(TextInput(in, PASSWORDKEY_TEXT), TextInput(in, PASSWORDKEY_LABEL));
+        return PasswordCheckValue(TextInput(in, PASSWORDHELPERKEY_TEXT), TextInput(in, PASSWORDHELPERKEY_LABEL));
     default:
         // APICMD_INIT and APICMD_EXIT included: nothing to set up.
         return 0;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/protocol/cipher.h"
+
 // PasswordPolicy: five unsigned 32-bit fields. Callers pass its address.
 struct PasswordPolicy {
     uint32_t length;   // number of characters
@@ -29,8 +31,8 @@ extern const char kPasswordSpecialChars[]; // 19: "!", 0xA7, "$%&/()=?+-.;<>*#_"
 
 enum : uint32_t {
     PASSWORD_ALPHABET_MAX = 81, // all four classes
-    PASSWORD_OK = 0,
-    PASSWORD_TOOFEWBYTES = 30,  // fewer random bytes than characters to make
+    PASSWORD_OK = PASSWORDHELPERRESULT_OK,
+    PASSWORD_TOOFEWBYTES = PASSWORDHELPERRESULT_TOOFEWBYTES, // fewer random bytes than characters
 };
 
 // L x log2(N) in floating point, truncated toward zero; 0 when L or N is 0.

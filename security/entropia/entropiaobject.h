@@ -5,14 +5,8 @@
 
 #include "common/clients.h"
 #include "common/modulebase.h"
+#include "common/protocol/entropia.h"
 #include "security/entropia/randompool.h"
-
-enum : uint32_t {
-    ENTROPIACMD_RESEED = 100, // key 101 mode (byte): 1 mouse dialog, 0 the system's source
-    ENTROPIACMD_GETBYTES = 101, // key 100 count (32-bit) -> result key 0: the bytes
-};
-
-enum : uint8_t { ENTROPIA_MODE_SYSTEM = 0, ENTROPIA_MODE_MOUSE = 1 };
 
 // Dialog and controls of the mouse-entropy dialog in the language library.
 enum { IDD_ENTROPIA = 201, IDC_ENTROPIA_PROGRESS = 203, ENTROPIA_MOUSE_BYTES = 100 };

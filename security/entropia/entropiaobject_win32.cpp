@@ -7,6 +7,7 @@
 
 #include "common/langres.h"
 #include "common/memtools.h"
+#include "common/protocol/cipher.h"
 #include "platform/dialog.h"
 
 namespace {
@@ -96,9 +97,9 @@ bool CEntropiaObject::HashDigest(const uint8_t* data, size_t n, uint8_t out[RAND
     CParamList list;
     CParamValue blob;
     blob.SetData(data, static_cast<int>(n));
-    list.SetValue(50, blob);
-    hash.Call(100 /* HASHCMD_BLOB */, 0, &list);
-    const CParamValue* digest = list.FindItem(0);
+    list.SetValue(HASHKEY_INPUT, blob);
+    hash.Call(HASHCMD_BLOB, 0, &list);
+    const CParamValue* digest = list.FindItem(HASHKEY_DIGEST);
     bool ok = !hash.LastCallFailed() && digest && digest->GetType() == PARAM_BLOB &&
               digest->GetLength() == RANDOMPOOL_BYTES;
     if (ok)
@@ -164,7 +165,7 @@ uint32_t CEntropiaObject::Reseed(uint8_t mode)
 
 uint32_t CEntropiaObject::GetBytes(const CParamList& params)
 {
-    const int32_t n = params.GetInt(100, 0);
+    const int32_t n = params.GetInt(ENTROPIAKEY_COUNT, 0);
     if (n < 0)
         return MODRESULT_BADPARAM;
     // A pool that was never seeded gives no zeros: it seeds itself first.
@@ -176,7 +177,7 @@ uint32_t CEntropiaObject::GetBytes(const CParamList& params)
     blob.SetData(bytes.data(), n);
     if (n == 0)
         blob.SetType(PARAM_BLOB);
-    m_results.SetValue(0, blob);
+    m_results.SetValue(ENTROPIAKEY_BYTES, blob);
     WipeMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
     return 0;
 }
@@ -199,7 +200,7 @@ uint32_t CEntropiaObject::OnCommand(uint32_t command, uint32_t, CParamList* para
         m_config.Release();
         return 0;
     case ENTROPIACMD_RESEED:
-        return Reseed(params->GetByte(101, ENTROPIA_MODE_SYSTEM));
+        return Reseed(params->GetByte(ENTROPIAKEY_MODE, ENTROPIA_MODE_SYSTEM));
     case ENTROPIACMD_GETBYTES:
         return GetBytes(*params);
     default:

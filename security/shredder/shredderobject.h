@@ -7,17 +7,7 @@
 
 #include "common/clients.h"
 #include "common/modulebase.h"
-
-enum : uint32_t {
-    SHREDDERCMD_SHREDFILE = 100,   // 100: text, file path; 20: progress sink
-    SHREDDERCMD_SHREDFOLDER = 200, // 100: text, folder path; 200: byte, 1 keeps the emptied folder; 20
-    SHREDDERCMD_SHREDPATH = 300,   // 100: text, file or folder; 20
-};
-
-enum : uint16_t {
-    SHREDDERKEY_PATH = 100,
-    SHREDDERKEY_KEEPFOLDER = 200,
-};
+#include "common/protocol/shredder.h"
 
 extern const char kShredderSection[]; // "\Shredder"
 extern const char kShredderModeValue[]; // "Mode"

@@ -10,7 +10,7 @@ namespace {
 
 const ProgressSink* SinkOf(const CParamList& params)
 {
-    uint32_t address = static_cast<uint32_t>(params.GetInt(APIKEY_PROGRESS, 0));
+    uint32_t address = static_cast<uint32_t>(params.GetInt(SHREDDERKEY_PROGRESS, 0));
     return reinterpret_cast<const ProgressSink*>(static_cast<uintptr_t>(address));
 }
 

@@ -13,23 +13,24 @@
 #include <cstdint>
 
 #include "common/progress.h"
+#include "common/protocol/shredder.h"
 #include "common/textbuf.h"
 
 // Result codes.
 enum : uint32_t {
-    SHRED_OK = 0,
-    SHRED_ERR_NOTFOUND = 30,          // the file (SHREDPATH: file or folder) does not exist
-    SHRED_CANCELLED = 40,             // what the sink answered to a position (40 from the usual sink)
-    SHRED_ERR_NOBUFFER = 101,         // no work buffer of one cluster (or the cluster size is unknown)
-    SHRED_ERR_VANISHED = 201,         // the file vanished before its temporary name
-    SHRED_ERR_CANNOTWRITE = 203,      // attributes, opening, writing or cutting the file failed
-    SHRED_ERR_CANNOTDELETE = 210,     // the file under its temporary name cannot be deleted
-    SHRED_ERR_CANNOTRENAME = 212,     // the file cannot take its temporary name
-    SHRED_ERR_FOLDERSTATUS = 220,     // a folder's attributes cannot be cleared, or it vanished
-    SHRED_ERR_NOFOLDER = 221,         // the folder does not exist
-    SHRED_ERR_CANNOTREMOVEFOLDER = 230,// the folder under its temporary name cannot be removed
-    SHRED_ERR_CANNOTRENAMEFOLDER = 232,// the folder cannot take its temporary name (in use)
-    SHRED_ERR_NOTEMPNAME = 250,       // no temporary name could be formed
+    SHRED_OK = SHREDDERRESULT_OK,
+    SHRED_ERR_NOTFOUND = SHREDDERRESULT_NOTFOUND,
+    SHRED_CANCELLED = SHREDDERRESULT_CANCELLED, // 40 from the usual sink
+    SHRED_ERR_NOBUFFER = SHREDDERRESULT_NOBUFFER, // (or the cluster size is unknown)
+    SHRED_ERR_VANISHED = SHREDDERRESULT_VANISHED,
+    SHRED_ERR_CANNOTWRITE = SHREDDERRESULT_CANNOTWRITE,
+    SHRED_ERR_CANNOTDELETE = SHREDDERRESULT_CANNOTDELETE,
+    SHRED_ERR_CANNOTRENAME = SHREDDERRESULT_CANNOTRENAME,
+    SHRED_ERR_FOLDERSTATUS = SHREDDERRESULT_FOLDERSTATUS,
+    SHRED_ERR_NOFOLDER = SHREDDERRESULT_NOFOLDER,
+    SHRED_ERR_CANNOTREMOVEFOLDER = SHREDDERRESULT_CANNOTREMOVEFOLDER,
+    SHRED_ERR_CANNOTRENAMEFOLDER = SHREDDERRESULT_CANNOTRENAMEFOLDER,
+    SHRED_ERR_NOTEMPNAME = SHREDDERRESULT_NOTEMPNAME,
 };
 
 class CShredder {

@@ -367,7 +367,7 @@ private:
         int answer = BrowseForFolder(m_callBlock.m_hOwner, title.GetText(), folder);
         RestoreModuleWindow();
         m_results.SetString(FACEKITKEY_RESULT, folder.GetText() ? folder.GetText() : "");
-        return answer == 0 ? 0u : 1u;
+        return answer == 0 ? 0u : FACEKITRESULT_NOCHOICE;
     }
 
     uint32_t OpenFile()
@@ -402,7 +402,7 @@ private:
                 m_results.SetString(FACEKITKEY_RESULT, path.GetText());
         }
         RestoreModuleWindow();
-        return chosen ? 0u : 1u;
+        return chosen ? 0u : FACEKITRESULT_NOCHOICE;
     }
 
     CSharedLocalizationClient m_text;

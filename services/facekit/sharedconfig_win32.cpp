@@ -45,10 +45,10 @@ public:
             CParamValue value;
             bool read = Read(*params, value);
             m_results.SetValue(SHAREDCONFIGKEY_VALUE, value);
-            return read ? 0u : 1u;
+            return read ? 0u : SHAREDCONFIGRESULT_FAILED;
         }
         case SHAREDCONFIGCMD_WRITE:
-            return Write(*params) ? 0u : 1u;
+            return Write(*params) ? 0u : SHAREDCONFIGRESULT_FAILED;
         default:
             return 0;
         }

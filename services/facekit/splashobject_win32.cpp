@@ -70,7 +70,7 @@ private:
     uint32_t Show(uint32_t bitmap)
     {
         if (bitmap == 0)
-            return 1;
+            return FACEKITSPLASHRESULT_NOTSHOWN;
         // Callers show once per object; a second show replaces the window.
         Hide();
         m_pSplash = new CSplashDlg(m_hLanguageLibrary,
@@ -79,7 +79,7 @@ private:
         if (!window) {
             delete m_pSplash;
             m_pSplash = nullptr;
-            return 1;
+            return FACEKITSPLASHRESULT_NOTSHOWN;
         }
         // Windows 95, NT 3 and NT 4 get no show command: the window keeps
         // the visibility of its template.

@@ -7,21 +7,7 @@
 #include "common/clients.h"
 #include "common/modulebase.h"
 #include "services/facekit/facekit.h"
-
-enum : uint32_t {
-    VERDANIXCONFIGCMD_DELETEROOT = 100,
-    VERDANIXCONFIGCMD_DELETEVALUE = 110,
-    VERDANIXCONFIGCMD_EXISTS = 150,
-    VERDANIXCONFIGCMD_READ = 200,
-    VERDANIXCONFIGCMD_WRITE = 300,
-    VERDANIXCONFIGCMD_RESETDONTSHOW = 400,
-    VERDANIXCONFIGCMD_GETAUTOSTART = 500,
-    VERDANIXCONFIGCMD_SETAUTOSTART = 501,
-    VERDANIXCONFIGCMD_ADDWORKDIR = 600,
-    VERDANIXCONFIGCMD_GETWORKDIR = 601,
-    VERDANIXCONFIGCMD_REMOVEWORKDIR = 602,
-    VERDANIXCONFIGCMD_LISTWORKDIRS = 603,
-};
+#include "common/protocol/groundwork.h"
 
 extern const char kConfigRootPath[];      // "Software\Korvel\Verdanix\3"
 extern const char kAutostartKeyPath[];    // "Software\Microsoft\Windows\CurrentVersion\Run"

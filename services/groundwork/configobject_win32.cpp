@@ -80,13 +80,14 @@ uint32_t CVerdanixConfigObject::Forward(uint32_t command, const CParamList& para
                                         bool withValue, CParamList& results)
 {
     CParamList list;
-    list.SetInt(300, params.GetInt(150, 0), 0);
-    list.SetString(100, params.GetString(100).GetText(), 0);
-    list.SetString(110, params.GetString(110).GetText(), 0);
+    list.SetInt(SHAREDCONFIGKEY_ROOT, params.GetInt(VERDANIXCONFIGKEY_ROOT, 0), 0);
+    list.SetString(SHAREDCONFIGKEY_SECTION, params.GetString(VERDANIXCONFIGKEY_SECTION).GetText(),
+                   0);
+    list.SetString(SHAREDCONFIGKEY_NAME, params.GetString(VERDANIXCONFIGKEY_NAME).GetText(), 0);
     if (withValue) {
         CParamValue value;
-        params.Lookup(value, 200);
-        list.SetValue(200, value, 0);
+        params.Lookup(value, VERDANIXCONFIGKEY_VALUE);
+        list.SetValue(SHAREDCONFIGKEY_VALUE, value, 0);
     }
     uint32_t rc = m_store.Call(command, 0, &list);
     if (m_store.LastCallFailed())
@@ -102,11 +103,11 @@ uint32_t CVerdanixConfigObject::SetAutostart(bool on)
         return 0;
     }
     CParamList read;
-    read.SetString(100, "", 0);
-    read.SetString(110, "ClientDirectory", 0);
+    read.SetString(VERDANIXCONFIGKEY_SECTION, "", 0);
+    read.SetString(VERDANIXCONFIGKEY_NAME, "ClientDirectory", 0);
     CParamList results;
     Forward(SHAREDCONFIGCMD_READ, read, false, results);
-    const CParamValue* folder = results.FindItem(200);
+    const CParamValue* folder = results.FindItem(SHAREDCONFIGKEY_VALUE);
     CTextBuf program(folder && folder->GetType() == PARAM_TEXT ? folder->GetText() : "");
     program.Replace('/', '\\');
     program += "Trayhost.exe";
@@ -114,7 +115,9 @@ uint32_t CVerdanixConfigObject::SetAutostart(bool on)
     CTextBuf entry("\"");
     entry += program;
     entry += "\" /booting";
-    return WriteText(HKEY_CURRENT_USER, kAutostartKeyPath, kAutostartValue, entry.GetText()) ? 0 : 1;
+    return WriteText(HKEY_CURRENT_USER, kAutostartKeyPath, kAutostartValue, entry.GetText())
+               ? VERDANIXCONFIGRESULT_OK
+               : VERDANIXCONFIGRESULT_FAILED;
 }
 
 uint32_t CVerdanixConfigObject::AddWorkDir(const CParamList& params)
@@ -133,15 +136,15 @@ uint32_t CVerdanixConfigObject::AddWorkDir(const CParamList& params)
         if (!ValueExistsIn(HKEY_CURRENT_USER, section.GetText(), name))
             break;
     }
-    const bool written =
-        WriteText(HKEY_CURRENT_USER, section.GetText(), name, params.GetString(200).GetText());
+    const bool written = WriteText(HKEY_CURRENT_USER, section.GetText(), name,
+                                   params.GetString(VERDANIXCONFIGKEY_FOLDER).GetText());
     if (lock) {
         ::ReleaseMutex(lock);
         ::CloseHandle(lock);
     }
     if (!written)
-        return 1;
-    m_results.SetString(0, name);
+        return VERDANIXCONFIGRESULT_FAILED;
+    m_results.SetString(VERDANIXCONFIGKEY_RESULT, name);
     return 0;
 }
 
@@ -152,8 +155,8 @@ uint32_t CVerdanixConfigObject::OnCommand(uint32_t command, uint32_t, CParamList
         if (!m_store.Create(&m_storedBlock))
             return MODRESULT_NOMODULE;
         CParamList open;
-        open.SetInt(300, static_cast<int32_t>(reinterpret_cast<uintptr_t>(HKEY_CURRENT_USER)), 0);
-        open.SetString(301, kConfigRootPath, 0);
+        open.SetInt(SHAREDCONFIGKEY_ROOT, static_cast<int32_t>(reinterpret_cast<uintptr_t>(HKEY_CURRENT_USER)), 0);
+        open.SetString(SHAREDCONFIGKEY_BASEPATH, kConfigRootPath, 0);
         m_store.Call(SHAREDCONFIGCMD_OPEN, 0, &open);
         if (m_store.LastCallFailed()) {
             m_store.Release();
@@ -182,14 +185,16 @@ uint32_t CVerdanixConfigObject::OnCommand(uint32_t command, uint32_t, CParamList
         CParamList results;
         Forward(SHAREDCONFIGCMD_READ, *params, false, results);
         CParamValue value;
-        results.Lookup(value, 200);
-        m_results.SetValue(200, value);
+        results.Lookup(value, SHAREDCONFIGKEY_VALUE);
+        m_results.SetValue(VERDANIXCONFIGKEY_VALUE, value);
         return 0;
     }
     case VERDANIXCONFIGCMD_WRITE: {
         // A write that did not happen is reported: 1.
         CParamList results;
-        return Forward(SHAREDCONFIGCMD_WRITE, *params, true, results) == 0 ? 0 : 1;
+        return Forward(SHAREDCONFIGCMD_WRITE, *params, true, results) == 0
+                   ? VERDANIXCONFIGRESULT_OK
+                   : VERDANIXCONFIGRESULT_FAILED;
     }
     case VERDANIXCONFIGCMD_RESETDONTSHOW:
         RegDeleteKeyA(HKEY_CURRENT_USER, SectionPath(kDontShowSection).GetText());
@@ -197,20 +202,20 @@ uint32_t CVerdanixConfigObject::OnCommand(uint32_t command, uint32_t, CParamList
     case VERDANIXCONFIGCMD_GETAUTOSTART:
         return ValueExistsIn(HKEY_CURRENT_USER, kAutostartKeyPath, kAutostartValue) ? 1 : 0;
     case VERDANIXCONFIGCMD_SETAUTOSTART:
-        return SetAutostart(params->GetByte(500, 0) != 0);
+        return SetAutostart(params->GetByte(VERDANIXCONFIGKEY_AUTOSTART, 0) != 0);
     case VERDANIXCONFIGCMD_ADDWORKDIR:
         return AddWorkDir(*params);
     case VERDANIXCONFIGCMD_GETWORKDIR: {
         CTextBuf folder("");
         if (!ReadText(HKEY_CURRENT_USER, SectionPath(kWorkDirSection).GetText(),
-                      params->GetString(110).GetText(), folder))
+                      params->GetString(VERDANIXCONFIGKEY_NAME).GetText(), folder))
             folder = "";
-        m_results.SetString(0, folder.GetText());
+        m_results.SetString(VERDANIXCONFIGKEY_RESULT, folder.GetText());
         return 0;
     }
     case VERDANIXCONFIGCMD_REMOVEWORKDIR:
         DeleteValueIn(HKEY_CURRENT_USER, SectionPath(kWorkDirSection).GetText(),
-                      params->GetString(110).GetText());
+                      params->GetString(VERDANIXCONFIGKEY_NAME).GetText());
         return 0;
     case VERDANIXCONFIGCMD_LISTWORKDIRS: {
         HKEY key;
@@ -224,7 +229,7 @@ uint32_t CVerdanixConfigObject::OnCommand(uint32_t command, uint32_t, CParamList
                 ERROR_SUCCESS)
                 break;
             name[size < 260 ? size : 260] = 0;
-            m_results.SetString(0, name, 0);
+            m_results.SetString(VERDANIXCONFIGKEY_RESULT, name, 0);
         }
         RegCloseKey(key);
         return 0;

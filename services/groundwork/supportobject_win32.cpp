@@ -82,9 +82,9 @@ uint32_t CGroundworkObject::Image(unsigned id, UINT type)
 
 uint32_t CGroundworkObject::Suppressible(uint32_t command, const CParamList& params)
 {
-    const CTextBuf text = params.GetString(100);
-    const CTextBuf name = params.GetString(102);
-    const int32_t defaultAnswer = params.GetInt(101, 0);
+    const CTextBuf text = params.GetString(GROUNDWORKKEY_TEXT);
+    const CTextBuf name = params.GetString(GROUNDWORKKEY_DONTSHOWNAME);
+    const int32_t defaultAnswer = params.GetInt(GROUNDWORKKEY_DEFAULTANSWER, 0);
     const bool named = !name.IsEmpty();
     if (named) {
         int32_t stored = m_config.GetDontShow(name.GetText());
@@ -94,38 +94,38 @@ uint32_t CGroundworkObject::Suppressible(uint32_t command, const CParamList& par
             return static_cast<uint32_t>(defaultAnswer);
     }
     CParamList box;
-    box.SetString(100, text.GetText(), 0);
-    box.SetInt(101, named ? 1 : 0, 0);
+    box.SetString(FACEKITKEY_TEXT, text.GetText(), 0);
+    box.SetInt(FACEKITKEY_SHOWCHECK, named ? 1 : 0, 0);
     uint32_t boxCommand = FACEKITCMD_MESSAGE;
     switch (command) {
     case GROUNDWORKCMD_MESSAGEBOX:
-        box.SetInt(102, 1, 0); // ticked at the start
+        box.SetInt(FACEKITKEY_CHECKSTATE, 1, 0); // ticked at the start
         break;
     case GROUNDWORKCMD_QUESTION:
         boxCommand = FACEKITCMD_QUESTION;
-        box.SetInt(102, 0, 0);
-        box.SetInt(105, defaultAnswer, 0);
+        box.SetInt(FACEKITKEY_CHECKSTATE, 0, 0);
+        box.SetInt(FACEKITKEY_FOCUS, defaultAnswer, 0);
         break;
     case GROUNDWORKCMD_QUESTION3:
         boxCommand = FACEKITCMD_QUESTION3;
-        box.SetInt(102, 0, 0);
-        box.SetInt(105, defaultAnswer, 0);
-        box.SetByte(400, 1, 0);
+        box.SetInt(FACEKITKEY_CHECKSTATE, 0, 0);
+        box.SetInt(FACEKITKEY_FOCUS, defaultAnswer, 0);
+        box.SetByte(FACEKITKEY_STANDARDCAPTIONS, 1, 0);
         break;
     default: // custom buttons
         boxCommand = FACEKITCMD_QUESTION3;
-        box.SetInt(102, 0, 0);
-        box.SetInt(105, defaultAnswer, 0);
-        box.SetByte(400, 0, 0);
-        box.SetString(401, params.GetString(301).GetText(), 0);
-        box.SetString(402, params.GetString(302).GetText(), 0);
-        box.SetString(403, params.GetString(303).GetText(), 0);
+        box.SetInt(FACEKITKEY_CHECKSTATE, 0, 0);
+        box.SetInt(FACEKITKEY_FOCUS, defaultAnswer, 0);
+        box.SetByte(FACEKITKEY_STANDARDCAPTIONS, 0, 0);
+        box.SetString(FACEKITKEY_CAPTION1, params.GetString(GROUNDWORKKEY_CAPTION1).GetText(), 0);
+        box.SetString(FACEKITKEY_CAPTION2, params.GetString(GROUNDWORKKEY_CAPTION2).GetText(), 0);
+        box.SetString(FACEKITKEY_CAPTION3, params.GetString(GROUNDWORKKEY_CAPTION3).GetText(), 0);
         break;
     }
     uint32_t answer = m_dialogs.Call(boxCommand, 0, &box);
     if (m_dialogs.LastCallFailed())
         return command == GROUNDWORKCMD_MESSAGEBOX ? 0 : static_cast<uint32_t>(defaultAnswer);
-    if (named && box.GetInt(102, 0) == 1)
+    if (named && box.GetInt(FACEKITKEY_CHECKSTATE, 0) == 1)
         m_config.SetDontShow(name.GetText(), 1);
     if (command == GROUNDWORKCMD_MESSAGEBOX)
         return 0;
@@ -136,18 +136,19 @@ uint32_t CGroundworkObject::Suppressible(uint32_t command, const CParamList& par
 
 uint32_t CGroundworkObject::ErrorReport(const CParamList& params)
 {
-    int string = ErrorReportString(params.GetByte(131, 0), params.GetInt(111, 0));
+    int string = ErrorReportString(params.GetByte(GROUNDWORKKEY_ERRORCLASS, 0),
+                                   params.GetInt(GROUNDWORKKEY_CODE, 0));
     if (string == 0)
-        return 0;
+        return GROUNDWORKRESULT_NOREPORT;
     if (string < 0) {
         CParamList box;
-        box.SetString(100, Text(33).GetText(), 0);
-        box.SetInt(101, 0, 0);
-        box.SetInt(105, 3, 0);
-        box.SetByte(400, 0, 0);
-        box.SetString(401, Text(30).GetText(), 0);
-        box.SetString(402, Text(31).GetText(), 0);
-        box.SetString(403, Text(27).GetText(), 0);
+        box.SetString(FACEKITKEY_TEXT, Text(33).GetText(), 0);
+        box.SetInt(FACEKITKEY_SHOWCHECK, 0, 0);
+        box.SetInt(FACEKITKEY_FOCUS, 3, 0);
+        box.SetByte(FACEKITKEY_STANDARDCAPTIONS, 0, 0);
+        box.SetString(FACEKITKEY_CAPTION1, Text(30).GetText(), 0);
+        box.SetString(FACEKITKEY_CAPTION2, Text(31).GetText(), 0);
+        box.SetString(FACEKITKEY_CAPTION3, Text(27).GetText(), 0);
         uint32_t button = m_dialogs.Call(FACEKITCMD_QUESTION3, 0, &box);
         if (!m_dialogs.LastCallFailed()) {
             if (button == 1)
@@ -155,16 +156,16 @@ uint32_t CGroundworkObject::ErrorReport(const CParamList& params)
             else if (button == 2)
                 OnlineUpdate();
         }
-        return 1;
+        return GROUNDWORKRESULT_REPORTED;
     }
-    CTextBuf text = params.GetString(130);
+    CTextBuf text = params.GetString(GROUNDWORKKEY_ERRORTEXT);
     text += "\n\n";
     text += Text(static_cast<unsigned>(string));
     CParamList box;
-    box.SetString(100, text.GetText(), 0);
-    box.SetInt(101, 0, 0);
+    box.SetString(FACEKITKEY_TEXT, text.GetText(), 0);
+    box.SetInt(FACEKITKEY_SHOWCHECK, 0, 0);
     m_dialogs.Call(FACEKITCMD_MESSAGE, 0, &box);
-    return 1;
+    return GROUNDWORKRESULT_REPORTED;
 }
 
 uint32_t CGroundworkObject::About()
@@ -183,8 +184,8 @@ uint32_t CGroundworkObject::About()
     if (address.IsEmpty())
         address = Text(3);
     CParamList list;
-    list.SetString(100, text.GetText(), 0);
-    list.SetString(110, address.GetText(), 0);
+    list.SetString(FACEKITKEY_TEXT, text.GetText(), 0);
+    list.SetString(FACEKITKEY_LINK, address.GetText(), 0);
     box.Call(FACEKITCMD_INFOLINK, 0, &list);
     box.Release();
     return 0;
@@ -205,7 +206,7 @@ uint32_t CGroundworkObject::OnlineUpdate()
 
 uint32_t CGroundworkObject::UpdateReminder(const CParamList& params)
 {
-    const bool force = params.GetByte(150, 0) == 1;
+    const bool force = params.GetByte(GROUNDWORKKEY_FORCE, 0) == 1;
     if (force)
         m_config.DeleteValue(kDontShowSection, kReminderName, CONFIG_ROOT_USER);
     const uint32_t today = UtcMidnight(static_cast<uint32_t>(std::time(nullptr)));
@@ -221,9 +222,9 @@ uint32_t CGroundworkObject::UpdateReminder(const CParamList& params)
     if (today < due && !force)
         return 0;
     CParamList question;
-    question.SetString(100, Text(8).GetText(), 0);
-    question.SetInt(101, 0, 0);
-    question.SetString(102, force ? "" : kReminderName, 0);
+    question.SetString(GROUNDWORKKEY_TEXT, Text(8).GetText(), 0);
+    question.SetInt(GROUNDWORKKEY_DEFAULTANSWER, 0, 0);
+    question.SetString(GROUNDWORKKEY_DONTSHOWNAME, force ? "" : kReminderName, 0);
     if (Suppressible(GROUNDWORKCMD_QUESTION, question) == 1)
         OnlineUpdate();
     m_config.SetInt(kSupportSection, "UpdateDate", static_cast<int32_t>(today + 30 * kDay));
@@ -234,7 +235,7 @@ uint32_t CGroundworkObject::RunModule(const CParamList& params)
 {
     // The program is one of the suite's, named without folder or extension:
     // a name that would reach outside the program folder is refused.
-    const CTextBuf name = params.GetString(3);
+    const CTextBuf name = params.GetString(GROUNDWORKKEY_PROGRAM);
     if (name.IsEmpty() || name.Find('/') >= 0 || name.Find('\\') >= 0 || name.Find(':') >= 0 ||
         name.FindText("..") >= 0)
         return MODRESULT_BADPARAM;
@@ -242,17 +243,17 @@ uint32_t CGroundworkObject::RunModule(const CParamList& params)
     path += name;
     path += ".exe";
     path = ToNativePath(path);
-    ::ShellExecuteA(nullptr, "open", path.GetText(), params.GetString(50).GetText(), nullptr,
-                    SW_SHOWNORMAL);
+    ::ShellExecuteA(nullptr, "open", path.GetText(),
+                    params.GetString(GROUNDWORKKEY_COMMANDLINE).GetText(), nullptr, SW_SHOWNORMAL);
     return 0;
 }
 
 uint32_t CGroundworkObject::SendMail()
 {
     CParamList ask;
-    ask.SetString(100, Text(35).GetText(), 0);
-    ask.SetInt(101, 0, 0);
-    ask.SetInt(105, 1, 0);
+    ask.SetString(FACEKITKEY_TEXT, Text(35).GetText(), 0);
+    ask.SetInt(FACEKITKEY_SHOWCHECK, 0, 0);
+    ask.SetInt(FACEKITKEY_FOCUS, 1, 0);
     uint32_t answer = m_dialogs.Call(FACEKITCMD_QUESTION, 0, &ask);
     if (!m_dialogs.LastCallFailed() && answer == 1)
         SendMapiMail(nullptr, nullptr, nullptr, Text(17).GetText(), Text(18).GetText(), 1);
@@ -275,7 +276,7 @@ uint32_t CGroundworkObject::Folder(bool temporary)
         result = EnsureTrailingSlash(ToInternalPath(CTextBuf(shortForm)));
     }
     result += "Trayhost/";
-    m_results.SetString(0, result.GetText());
+    m_results.SetString(GROUNDWORKKEY_RESULT, result.GetText());
     return 0;
 }
 
@@ -310,9 +311,9 @@ uint32_t CGroundworkObject::OnCommand(uint32_t command, uint32_t, CParamList* pa
         return Suppressible(command, *params);
     case GROUNDWORKCMD_MESSAGE: {
         CParamList box;
-        box.SetString(100, params->GetString(100).GetText(), 0);
-        box.SetString(200, "", 0);
-        box.SetInt(201, params->GetInt(111, 0), 0);
+        box.SetString(FACEKITKEY_TEXT, params->GetString(GROUNDWORKKEY_TEXT).GetText(), 0);
+        box.SetString(FACEKITKEY_DETAIL, "", 0);
+        box.SetInt(FACEKITKEY_ERRORCODE, params->GetInt(GROUNDWORKKEY_CODE, 0), 0);
         m_dialogs.Call(FACEKITCMD_ERROR, 0, &box);
         return 0;
     }
@@ -327,22 +328,22 @@ uint32_t CGroundworkObject::OnCommand(uint32_t command, uint32_t, CParamList* pa
     case GROUNDWORKCMD_GETBITMAP3:
         return Image(12002, IMAGE_BITMAP);
     case GROUNDWORKCMD_GETMODULEDISPLAYNAME: {
-        CTextBuf word = params->GetString(3);
+        CTextBuf word = params->GetString(GROUNDWORKKEY_PROGRAM);
         word.MakeLower();
         CTextBuf name("");
         for (const DisplayName& d : kDisplayNames) {
             if (word.IsEqual(d.word))
                 name = Text(d.string);
         }
-        m_results.SetString(0, name.GetText());
+        m_results.SetString(GROUNDWORKKEY_RESULT, name.GetText());
         return 0;
     }
     case GROUNDWORKCMD_SHOWHELP: {
-        CTextBuf topic = params->GetString(100);
+        CTextBuf topic = params->GetString(GROUNDWORKKEY_TEXT);
         if (topic.IsEmpty())
             topic = "IDH_INDEX";
         CTextBuf file = GetThisModuleFolder();
-        file += HelpFileName(params->GetString(210).GetText(),
+        file += HelpFileName(params->GetString(GROUNDWORKKEY_MODULENAME).GetText(),
                              LanguageCodeOf(m_storedBlock.m_wLanguage).GetText());
         CTextBuf target = ToNativePath(file);
         target += "::/";
@@ -377,7 +378,7 @@ uint32_t CGroundworkObject::OnCommand(uint32_t command, uint32_t, CParamList* pa
     case GROUNDWORKCMD_DEBUG:
         ::MessageBoxA(reinterpret_cast<HWND>(static_cast<uintptr_t>(m_callBlock.m_hOwner)), "Debug",
                       m_callBlock.m_pszCaption, MB_TASKMODAL);
-        m_results.SetString(0, "Hallo");
+        m_results.SetString(GROUNDWORKKEY_RESULT, "Hallo");
         return 0;
     default:
         return 0;

@@ -290,12 +290,12 @@ private:
         if (!m_rating.IsConnected() || !m_rating.m_pInterface)
             return 0;
         CParamList request;
-        request.SetString(PASSWORDKEY_TEXT, text, 0);
+        request.SetString(PASSWORDHELPERKEY_TEXT, text, 0);
         DWORD rating = 0;
         HRESULT hr = m_rating.m_pInterface->API(
             PASSWORDHELPERCMD_RATE, 0,
             static_cast<DWORD>(reinterpret_cast<uintptr_t>(&request)), &rating);
-        WipeItemText(request, PASSWORDKEY_TEXT);
+        WipeItemText(request, PASSWORDHELPERKEY_TEXT);
         return hr == S_OK ? static_cast<uint32_t>(rating) : 0u;
     }
 

@@ -43,8 +43,14 @@ private:
 // The callbacks of the table: functions without arguments and result.
 typedef void (*HotKeyCallback)();
 
-// Appends one entry (a list with key 1 = virtual key, 2 = modifier key or 0,
-// 3 = callback address) to the table.
+// Keys of one table entry (a list).
+enum : uint16_t {
+    HOTKEYENTRY_KEY = 1,      // 40 32-bit: virtual key
+    HOTKEYENTRY_MODIFIER = 2, // 40 32-bit: modifier key, or 0
+    HOTKEYENTRY_CALLBACK = 3, // 40 32-bit: callback address
+};
+
+// Appends one entry to the table.
 void AddHotKey(CParamList& table, uint32_t key, uint32_t modifier, HotKeyCallback callback);
 
 // Runs the callback of every entry whose key is key and whose modifier is 0

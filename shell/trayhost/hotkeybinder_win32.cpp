@@ -62,9 +62,9 @@ void CHotKeyBinder::DeInit()
 void AddHotKey(CParamList& table, uint32_t key, uint32_t modifier, HotKeyCallback callback)
 {
     CParamList entry;
-    entry.SetInt(1, static_cast<int32_t>(key), 0);
-    entry.SetInt(2, static_cast<int32_t>(modifier), 0);
-    entry.SetInt(3, static_cast<int32_t>(reinterpret_cast<uintptr_t>(callback)), 0);
+    entry.SetInt(HOTKEYENTRY_KEY, static_cast<int32_t>(key), 0);
+    entry.SetInt(HOTKEYENTRY_MODIFIER, static_cast<int32_t>(modifier), 0);
+    entry.SetInt(HOTKEYENTRY_CALLBACK, static_cast<int32_t>(reinterpret_cast<uintptr_t>(callback)), 0);
     entry.SetKey(static_cast<uint16_t>(table.GetCount() + 1));
     table.Add(entry);
 }
@@ -76,13 +76,13 @@ void DispatchHotKey(const CParamList& table, uint32_t key, int (*keyDown)(int))
         if (!item || item->GetType() != PARAM_LIST)
             continue;
         const CParamList entry(*item);
-        if (static_cast<uint32_t>(entry.GetInt(1, 0)) != key)
+        if (static_cast<uint32_t>(entry.GetInt(HOTKEYENTRY_KEY, 0)) != key)
             continue;
-        const int modifier = entry.GetInt(2, 0);
+        const int modifier = entry.GetInt(HOTKEYENTRY_MODIFIER, 0);
         if (modifier != 0 && !(keyDown ? keyDown(modifier) : IsKeyDown(modifier)))
             continue;
         auto callback = reinterpret_cast<HotKeyCallback>(
-            static_cast<uintptr_t>(static_cast<uint32_t>(entry.GetInt(3, 0))));
+            static_cast<uintptr_t>(static_cast<uint32_t>(entry.GetInt(HOTKEYENTRY_CALLBACK, 0))));
         if (callback)
             callback();
     }

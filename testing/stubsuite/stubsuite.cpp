@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/modulebase.h"
+#include "common/protocol/groundwork.h"
 #include "platform/comserver.h"
 
 namespace {
@@ -28,10 +29,11 @@ public:
     uint32_t OnCommand(uint32_t command, uint32_t dwParam, CParamList* params) override
     {
         g_log.push_back({m_n, command, dwParam});
-        if (command == 200 && params && params->HasKey(110)) {
-            auto it = g_numbers.find(params->GetString(110).GetText());
+        if (command == VERDANIXCONFIGCMD_READ && params &&
+            params->HasKey(VERDANIXCONFIGKEY_NAME)) {
+            auto it = g_numbers.find(params->GetString(VERDANIXCONFIGKEY_NAME).GetText());
             if (it != g_numbers.end())
-                m_results.SetInt(200, it->second, 1);
+                m_results.SetInt(VERDANIXCONFIGKEY_VALUE, it->second, 1);
         }
         auto it = g_replies.find(ReplyKey(m_n, command));
         return it == g_replies.end() ? 0 : it->second;

@@ -25,8 +25,9 @@ inline IID StubInterfaceId(int n)
             {0x8e, 0x10, 0x3f, 0x6a, 0x2b, 0x7c, 0x9d, 0x40}};
 }
 
-// The value command of a configuration stand-in: command 200 with the value
-// name under key 110 answers result key 200 = the number set for that name.
+// The value command of a configuration stand-in: VERDANIXCONFIGCMD_READ with
+// the value name under VERDANIXCONFIGKEY_NAME answers result key
+// VERDANIXCONFIGKEY_VALUE = the number set for that name.
 extern "C" {
 typedef void(__cdecl* StubResetFn)();
 typedef void(__cdecl* StubSetAbsentFn)(int stubClass, int absent);

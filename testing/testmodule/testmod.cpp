@@ -22,31 +22,32 @@ public:
             ++m_exits;
             return 0;
         case TESTMODCMD_COUNTS: {
-            m_results.SetInt(201, m_inits);
-            m_results.SetInt(202, m_exits);
-            m_results.SetInt(203, m_nInitCount);
-            m_results.SetInt(204, g_failInits);
-            m_results.SetInt(205, g_failExits);
+            m_results.SetInt(TESTMODKEY_INITSSEEN, m_inits);
+            m_results.SetInt(TESTMODKEY_EXITSSEEN, m_exits);
+            m_results.SetInt(TESTMODKEY_INITCOUNT, m_nInitCount);
+            m_results.SetInt(TESTMODKEY_FAILINITS, g_failInits);
+            m_results.SetInt(TESTMODKEY_FAILEXITS, g_failExits);
             return 0;
         }
         case TESTMODCMD_CALLBLOCK:
-            m_results.SetString(211, m_callBlock.m_pszCaption ? m_callBlock.m_pszCaption : "");
-            m_results.SetInt(212, m_callBlock.m_wLanguage);
-            m_results.SetInt(213, m_callBlock.m_wSubLanguage);
-            m_results.SetInt(214, static_cast<int32_t>(m_callBlock.m_hOwner));
+            m_results.SetString(TESTMODKEY_CAPTION, m_callBlock.m_pszCaption ? m_callBlock.m_pszCaption : "");
+            m_results.SetInt(TESTMODKEY_LANGUAGE, m_callBlock.m_wLanguage);
+            m_results.SetInt(TESTMODKEY_SUBLANGUAGE, m_callBlock.m_wSubLanguage);
+            m_results.SetInt(TESTMODKEY_OWNER, static_cast<int32_t>(m_callBlock.m_hOwner));
             return 0;
         case TESTMODCMD_ADDITEM:
-            params->SetString(500, "from callee");
+            params->SetString(TESTMODKEY_FROMCALLEE, "from callee");
             return 0;
         case TESTMODCMD_RESSTRING:
-            m_results.SetString(0, LoadResString(1).GetText());
+            m_results.SetString(TESTMODKEY_RESULT, LoadResString(1).GetText());
             return 0;
         case TESTMODCMD_ECHO:
-            m_results.SetDword(0, dwParam);
-            m_results.SetInt(221, params->GetCount());
+            m_results.SetDword(TESTMODKEY_RESULT, dwParam);
+            m_results.SetInt(TESTMODKEY_PARAMCOUNT, params->GetCount());
             return 7;
         case TESTMODCMD_SETFAILCODE:
-            g_failCode = static_cast<uint32_t>(params->GetInt(231, static_cast<int32_t>(MODRESULT_NORESDLL)));
+            g_failCode = static_cast<uint32_t>(
+                params->GetInt(TESTMODKEY_FAILCODE, static_cast<int32_t>(MODRESULT_NORESDLL)));
             return 0;
         default:
             return MODRESULT_NOTSUPPORTED;
@@ -87,13 +88,13 @@ public:
         case APICMD_EXIT:
             return 0;
         case RECORDERCMD_SETREPLY:
-            g_replyCode = static_cast<uint32_t>(params->GetInt(601, 0));
-            g_reply = params->GetList(602);
+            g_replyCode = static_cast<uint32_t>(params->GetInt(RECORDERKEY_REPLYCODE, 0));
+            g_reply = params->GetList(RECORDERKEY_REPLYLIST);
             return 0;
         case RECORDERCMD_GETLAST:
-            m_results.SetDword(611, g_lastCommand);
-            m_results.SetDword(612, g_lastParam);
-            m_results.SetValue(613, g_lastParams);
+            m_results.SetDword(RECORDERKEY_LASTCOMMAND, g_lastCommand);
+            m_results.SetDword(RECORDERKEY_LASTPARAM, g_lastParam);
+            m_results.SetValue(RECORDERKEY_LASTLIST, g_lastParams);
             return 0;
         default:
             g_lastCommand = command;

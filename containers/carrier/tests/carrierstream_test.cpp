@@ -112,8 +112,8 @@ protected:
     void Reply(uint32_t code, const CParamList& results)
     {
         CParamList list;
-        list.SetInt(601, static_cast<int32_t>(code));
-        list.SetValue(602, results);
+        list.SetInt(RECORDERKEY_REPLYCODE, static_cast<int32_t>(code));
+        list.SetValue(RECORDERKEY_REPLYLIST, results);
         m_stream.m_client.Call(RECORDERCMD_SETREPLY, 0, &list);
     }
     // The last command the recorder saw and its list.
@@ -121,8 +121,8 @@ protected:
     {
         CParamList list;
         m_stream.m_client.Call(RECORDERCMD_GETLAST, 0, &list);
-        *received = list.GetList(613);
-        return list.GetDword(611);
+        *received = list.GetList(RECORDERKEY_LASTLIST);
+        return list.GetDword(RECORDERKEY_LASTCOMMAND);
     }
     CCarrierStream m_stream{CLSID_TestmodRecorderObject, IID_ITestmodRecorderObject};
 };
@@ -151,12 +151,13 @@ TEST_F(CarrierStreamRecorderTest, OpenSendsItsKeysInOrder)
         EXPECT_EQ(sent.GetAt(i)->GetKey(), order[i].key) << i;
         EXPECT_EQ(sent.GetAt(i)->GetType(), order[i].type) << i;
     }
-    EXPECT_EQ(sent.GetInt(100), 2);
-    EXPECT_EQ(uint32_t(sent.GetInt(101)), 0x10018u);
-    EXPECT_STREQ(sent.GetString(200).GetText(), "C:/carrier.bmp");
-    EXPECT_STREQ(sent.GetString(201).GetText(), "secret");
-    EXPECT_EQ(sent.GetList(300).GetInt(CARRIERHDR_LENGTH), 42);
-    EXPECT_EQ(uint32_t(sent.GetInt(310)), uint32_t(reinterpret_cast<uintptr_t>(&target)));
+    EXPECT_EQ(sent.GetInt(CARRIERKEY_MODE), 2);
+    EXPECT_EQ(uint32_t(sent.GetInt(CARRIERKEY_FORMAT)), 0x10018u);
+    EXPECT_STREQ(sent.GetString(CARRIERKEY_PATH).GetText(), "C:/carrier.bmp");
+    EXPECT_STREQ(sent.GetString(CARRIERKEY_PASSWORD).GetText(), "secret");
+    EXPECT_EQ(sent.GetList(CARRIERKEY_DATA).GetInt(CARRIERHDR_LENGTH), 42);
+    EXPECT_EQ(uint32_t(sent.GetInt(CARRIERKEY_TARGET)),
+              uint32_t(reinterpret_cast<uintptr_t>(&target)));
     // The header list is now the one the answer carried.
     EXPECT_EQ(BytesOf(header.FindItem(CARRIERHDR_VALUE)), kValue);
     EXPECT_FALSE(header.HasKey(CARRIERHDR_LENGTH));

@@ -504,7 +504,7 @@ TEST_F(ContainerFileTest, RealFilesAndFoldersComeBackIdentical)
             EXPECT_TRUE(ok) << f.first;
         }
         EXPECT_TRUE(FolderExists(CTextBuf((out + "empty folder/").c_str())));
-        EXPECT_EQ(back.GetList(200).GetCount(), content.GetList(200).GetCount());
+        EXPECT_EQ(back.GetList(KAPSELCONTENT_LISTING).GetCount(), content.GetList(KAPSELCONTENT_LISTING).GetCount());
     }
 }
 
@@ -535,7 +535,7 @@ TEST_F(ContainerFileTest, HostileNamesAreRefusedAndNothingIsWrittenForThem)
         bad.Set(c.folder, c.name, PARAMFILE_ISFOLDER); // a folder entry carries no bytes
         listing.AddFile(bad);
         CParamList content;
-        content.SetValue(200, listing);
+        content.SetValue(KAPSELCONTENT_LISTING, listing);
         CParamList header;
         const std::string path = tmp / "hostile.vxp";
         ASSERT_EQ(Write(path, "pw", base, header, content), 0u) << c.folder << c.name;
@@ -581,7 +581,7 @@ TEST_F(ContainerFileTest, TruncatedAndDamagedFilesGiveErrorCodes)
         CParamList h, back;
         const uint32_t rc = Read(damaged, "pw", out, h, back);
         if (at >= start && rc == 0) {
-            EXPECT_EQ(back.GetList(200).GetCount(), 2) << at;
+            EXPECT_EQ(back.GetList(KAPSELCONTENT_LISTING).GetCount(), 2) << at;
         }
     }
 }

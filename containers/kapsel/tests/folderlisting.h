@@ -8,6 +8,7 @@
 #include "common/filetools.h"
 #include "common/paramfile.h"
 #include "common/paramvalue.h"
+#include "common/protocol/kapsel.h"
 
 namespace kapseltest {
 
@@ -29,7 +30,7 @@ inline int BuildFolderContent(const char* folder, CParamList& content)
     if (rc)
         return rc;
     content.SetType(PARAM_LIST);
-    content.SetValue(200, listing);
+    content.SetValue(KAPSELCONTENT_LISTING, listing);
     return 0;
 }
 

@@ -87,7 +87,7 @@ TEST_F(CompressionObjectTest, Commands)
     big.SetData(zeros.data(), 1048576);
     ASSERT_EQ(Send(COMPRESSIONCMD_COMPRESS, 1, &big, &bomb), 0u);
     // Other command numbers answer 0.
-    EXPECT_EQ(client.Call(999, 0, nullptr), 0u);
+    EXPECT_EQ(client.Call(999, 0, nullptr), 0u); // a number no command has
 }
 
 class ModuleServicesTest : public ::testing::Test {

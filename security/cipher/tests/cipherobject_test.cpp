@@ -140,7 +140,7 @@ TEST_F(CipherObjectTest, Queries)
     CParamList none;
     EXPECT_EQ(m_client.Call(CIPHERCMD_GETBLOCKSIZE, 0, &none), 8u);
     EXPECT_EQ(m_client.Call(CIPHERCMD_RESET, 0, &none), 0u);
-    EXPECT_EQ(m_client.Call(999, 0, &none), 0u);
+    EXPECT_EQ(m_client.Call(999, 0, &none), 0u); // a number no command has
 }
 
 // SETKEY from a list of our own: what is given and in which type.

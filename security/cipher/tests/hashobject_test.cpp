@@ -106,7 +106,7 @@ TEST_F(HashObjectTest, BlobsAndTexts)
     // Another command answers 0 and puts nothing.
     CParamList other;
     other.SetString(HASHKEY_INPUT, "abc");
-    EXPECT_EQ(m_client.Call(203, 0, &other), 0u);
+    EXPECT_EQ(m_client.Call(203, 0, &other), 0u); // a number no command has
     EXPECT_EQ(DigestOf(other), "none");
 }
 

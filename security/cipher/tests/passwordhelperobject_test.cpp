@@ -28,7 +28,7 @@ TEST_F(PasswordHelperTest, Rate)
     for (const auto& c : cases) {
         CParamList list;
         if (c.text)
-            list.SetString(PASSWORDKEY_TEXT, c.text);
+            list.SetString(PASSWORDHELPERKEY_TEXT, c.text);
         EXPECT_EQ(m_client.Call(PASSWORDHELPERCMD_RATE, 0, &list), c.bits) << (c.text ? c.text : "(none)");
     }
 }
@@ -47,9 +47,9 @@ TEST_F(PasswordHelperTest, PolicyStrength)
     for (const auto& c : cases) {
         CParamList list;
         if (c.policy)
-            list.SetInt(PASSWORDKEY_POLICY, AddressOf(*c.policy));
+            list.SetInt(PASSWORDHELPERKEY_POLICY, AddressOf(*c.policy));
         else if (c.zeroAddress)
-            list.SetInt(PASSWORDKEY_POLICY, 0);
+            list.SetInt(PASSWORDHELPERKEY_POLICY, 0);
         EXPECT_EQ(m_client.Call(PASSWORDHELPERCMD_POLICYSTRENGTH, 0, &list), c.bits);
     }
 }
@@ -76,11 +76,11 @@ TEST_F(PasswordHelperTest, Generate)
     for (const auto& c : cases) {
         CParamList list;
         if (c.policy)
-            list.SetInt(PASSWORDKEY_POLICY, AddressOf(*c.policy));
+            list.SetInt(PASSWORDHELPERKEY_POLICY, AddressOf(*c.policy));
         if (!c.randomAbsent)
-            list.SetValue(PASSWORDKEY_RANDOM, Blob(c.random));
+            list.SetValue(PASSWORDHELPERKEY_RANDOM, Blob(c.random));
         EXPECT_EQ(m_client.Call(PASSWORDHELPERCMD_GENERATE, 0, &list), c.answer) << c.name;
-        const CParamValue* v = list.FindItem(PASSWORDKEY_RESULT);
+        const CParamValue* v = list.FindItem(PASSWORDHELPERKEY_RESULT);
         if (!c.text) {
             EXPECT_EQ(v, nullptr) << c.name;
             continue;
@@ -100,11 +100,11 @@ TEST_F(PasswordHelperTest, CheckValues)
     EXPECT_EQ(m_client.CheckValue("Secret 42", "Other"), 11004);
     EXPECT_EQ(m_client.CheckValue("Secret 42", ""), 31307);
     CParamList labelOnly;
-    labelOnly.SetString(PASSWORDKEY_LABEL, "Label");
+    labelOnly.SetString(PASSWORDHELPERKEY_LABEL, "Label");
     EXPECT_EQ(m_client.Call(PASSWORDHELPERCMD_CHECKVALUE, 0, &labelOnly), 13428u);
     CParamList other;
-    other.SetString(PASSWORDKEY_TEXT, "Secret 42");
-    EXPECT_EQ(m_client.Call(600, 0, &other), 0u);
+    other.SetString(PASSWORDHELPERKEY_TEXT, "Secret 42");
+    EXPECT_EQ(m_client.Call(600, 0, &other), 0u); // a number no command has
 }
 
 } // namespace

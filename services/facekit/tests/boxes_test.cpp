@@ -476,7 +476,7 @@ TEST_F(FacekitPickers, ChosenFileComesBackInSlashForm)
 TEST_F(FacekitBoxes, UnknownCommandDoesNothing)
 {
     CParamList list;
-    EXPECT_EQ(Call(4242, list), 0u);
+    EXPECT_EQ(Call(4242, list), 0u); // a number no command has
     EXPECT_EQ(list.GetCount(), 0);
 }
 

@@ -212,9 +212,9 @@ TEST_F(ConfigStore, WorkingFolderList)
     PutRaw(HKEY_CURRENT_USER, kWorkDirPath, "2", REG_SZ, "C:/c/", 6);
     PutRaw(HKEY_CURRENT_USER, kWorkDirPath, "9", REG_DWORD, "\x01\0\0\0", 4);
     CParamList add;
-    add.SetString(200, "C:/b/");
+    add.SetString(VERDANIXCONFIGKEY_FOLDER, "C:/b/");
     EXPECT_EQ(m_config.Call(VERDANIXCONFIGCMD_ADDWORKDIR, 0, &add), 0u);
-    EXPECT_TRUE(add.GetString(0).IsEqual("1")) << "the first free number";
+    EXPECT_TRUE(add.GetString(VERDANIXCONFIGKEY_RESULT).IsEqual("1")) << "the first free number";
     EXPECT_TRUE(m_config.GetWorkingDirectory("1").IsEqual("C:/b/"));
     EXPECT_TRUE(m_config.GetWorkingDirectory("9").IsEqual("")) << "not a string";
     EXPECT_TRUE(m_config.GetWorkingDirectory("7").IsEqual("")) << "missing";
@@ -281,8 +281,8 @@ TEST_F(ConfigStore, CommandsBeforeInitAreRefused)
     CVerdanixConfigClient raw;
     ASSERT_EQ(raw.CreateObject(), 1);
     CParamList list;
-    list.SetString(100, kSection);
-    list.SetString(110, "x");
+    list.SetString(VERDANIXCONFIGKEY_SECTION, kSection);
+    list.SetString(VERDANIXCONFIGKEY_NAME, "x");
     EXPECT_EQ(raw.Call(VERDANIXCONFIGCMD_READ, 0, &list), 0u);
     EXPECT_EQ(raw.LastCallFailed(), 1);
 }

@@ -87,8 +87,8 @@ TEST_F(SupportObject, ThreeButtonQuestions)
     EXPECT_TRUE(watch.Join());
     CDialogWatch third(kCaption, {218});
     CParamList list;
-    list.SetString(100, "standard");
-    list.SetInt(101, 3);
+    list.SetString(GROUNDWORKKEY_TEXT, "standard");
+    list.SetInt(GROUNDWORKKEY_DEFAULTANSWER, 3);
     EXPECT_EQ(m_support.Call(GROUNDWORKCMD_QUESTION3, m_support.BlockParam(), &list), 3u);
     EXPECT_TRUE(third.Join());
 }
@@ -163,13 +163,13 @@ TEST_F(SupportObject, UpdateReminderDates)
 TEST_F(SupportObject, NamesFoldersAndPictures)
 {
     CParamList name;
-    name.SetString(3, "SHREDDER");
+    name.SetString(GROUNDWORKKEY_PROGRAM, "SHREDDER");
     EXPECT_EQ(m_support.Call(GROUNDWORKCMD_GETMODULEDISPLAYNAME, 0, &name), 0u);
-    EXPECT_TRUE(name.GetString(0).IsEqual("Shredder"));
+    EXPECT_TRUE(name.GetString(GROUNDWORKKEY_RESULT).IsEqual("Shredder"));
     CParamList unknown;
-    unknown.SetString(3, "nothing");
+    unknown.SetString(GROUNDWORKKEY_PROGRAM, "nothing");
     m_support.Call(GROUNDWORKCMD_GETMODULEDISPLAYNAME, 0, &unknown);
-    EXPECT_TRUE(unknown.GetString(0).IsEqual(""));
+    EXPECT_TRUE(unknown.GetString(GROUNDWORKKEY_RESULT).IsEqual(""));
 
     CTextBuf data, temp;
     EXPECT_EQ(m_support.GetDataFolder(data), 0u);
@@ -200,7 +200,7 @@ TEST_F(SupportObject, DebugCommandAnswersHallo)
     CDialogWatch watch(kCaption, {IDOK});
     CParamList list;
     EXPECT_EQ(m_support.Call(GROUNDWORKCMD_DEBUG, 0, &list), 0u);
-    EXPECT_TRUE(list.GetString(0).IsEqual("Hallo"));
+    EXPECT_TRUE(list.GetString(GROUNDWORKKEY_RESULT).IsEqual("Hallo"));
     watch.Join();
 }
 

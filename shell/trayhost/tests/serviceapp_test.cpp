@@ -9,6 +9,12 @@
 #include <vector>
 
 #include "common/modulebase.h"
+#include "common/protocol/deskbolt.h"
+#include "common/protocol/facekit.h"
+#include "common/protocol/groundwork.h"
+#include "common/protocol/postcloak.h"
+#include "common/protocol/tracewipe.h"
+#include "common/protocol/welcome.h"
 #include "shell/trayhost/serviceapp.h"
 #include "shell/trayhost/trayhostres.h"
 #include "testing/dialogwatch.h"
@@ -197,9 +203,10 @@ TEST_F(ServiceApp, StartsClientsInOrderAndBecomesIdle)
         ROLE_CONFIG,    ROLE_PHRASEBOX,  ROLE_WIZARD,    ROLE_SHREDDERUI, ROLE_SAFE,
         ROLE_CLIPBOARD, ROLE_TRACEWIPE,  ROLE_VAULTBOOKUI, ROLE_WELCOME,  ROLE_FACEKIT};
     EXPECT_EQ(m_stubs.RolesGot(APICMD_INIT), expected);
-    EXPECT_EQ(m_stubs.Count(ROLE_SPLASH, 100), 1) << "the splash is shown";
-    EXPECT_EQ(m_stubs.Count(ROLE_DESKBOLT, 600), 0) << "no start-up lock without /booting";
-    EXPECT_EQ(m_stubs.Count(ROLE_WELCOME, 100), 1) << "the welcome wizard runs";
+    EXPECT_EQ(m_stubs.Count(ROLE_SPLASH, FACEKITSPLASHCMD_SHOW), 1) << "the splash is shown";
+    EXPECT_EQ(m_stubs.Count(ROLE_DESKBOLT, DESKBOLTCMD_STARTUP), 0)
+        << "no start-up lock without /booting";
+    EXPECT_EQ(m_stubs.Count(ROLE_WELCOME, WELCOMECMD_RUN), 1) << "the welcome wizard runs";
     EXPECT_EQ(m_app->m_core.GetBusyCount(), 0u);
     EXPECT_TRUE(m_app->m_core.IsIdle());
     EXPECT_TRUE(::IsWindowVisible(Window()));
@@ -229,7 +236,7 @@ TEST_F(ServiceApp, BootingSwitchAndDisplayOnStart)
         m_stubs.setNumber("DisplayOnStart", c.displayOnStart);
         ASSERT_TRUE(Start(c.line));
         EXPECT_EQ(::IsWindowVisible(Window()) != 0, c.visible) << c.line << c.displayOnStart;
-        EXPECT_EQ(m_stubs.Count(ROLE_DESKBOLT, 600), *c.line ? 1 : 0);
+        EXPECT_EQ(m_stubs.Count(ROLE_DESKBOLT, DESKBOLTCMD_STARTUP), *c.line ? 1 : 0);
         m_app.reset();
     }
 }
@@ -338,8 +345,8 @@ TEST_F(ServiceHotKeys, CtrlF9ToF12RunTheirEntriesAndPlainKeysNothing)
         int role;
         uint32_t command;
     } cases[] = {{VK_F12, ROLE_SAFE, 250},
-                 {VK_F11, ROLE_DESKBOLT, 100},
-                 {VK_F10, ROLE_CLIPBOARD, 200},
+                 {VK_F11, ROLE_DESKBOLT, DESKBOLTCMD_LOCK},
+                 {VK_F10, ROLE_CLIPBOARD, CLIPBOARDCMD_ACTION},
                  {VK_F9, ROLE_VAULTBOOKUI, 120}};
     for (const Case& c : cases) {
         Press(c.key, false);
@@ -355,7 +362,7 @@ TEST_F(ServiceHotKeys, CtrlF9ToF12RunTheirEntriesAndPlainKeysNothing)
     m_app->m_core.EndBusy();
     EXPECT_EQ(m_stubs.Count(ROLE_SAFE, 250), 1);
     EXPECT_EQ(g_beeps, 1);
-    EXPECT_EQ(m_stubs.Count(ROLE_DESKBOLT, 100), 2);
+    EXPECT_EQ(m_stubs.Count(ROLE_DESKBOLT, DESKBOLTCMD_LOCK), 2);
     EXPECT_EQ(m_stubs.Count(ROLE_VAULTBOOKUI, 120), 2);
 }
 
@@ -369,7 +376,7 @@ TEST_F(ServiceHotKeys, DebugModeHasOnlyTheMenuAndWindowKeys)
     Press(VK_F9, true);
     Press(VK_F10, true);
     EXPECT_EQ(m_stubs.Count(ROLE_VAULTBOOKUI, 120), 0);
-    EXPECT_EQ(m_stubs.Count(ROLE_CLIPBOARD, 200), 0);
+    EXPECT_EQ(m_stubs.Count(ROLE_CLIPBOARD, CLIPBOARDCMD_ACTION), 0);
     Press(VK_F12, true);
     EXPECT_EQ(g_menusShown, 1) << "Ctrl+F12 shows the main menu";
     ::SetForegroundWindow(Window());
@@ -386,7 +393,8 @@ TEST_F(ServiceApp, LogOffQueryGivesBackItsBusyPeriodWhenTheSessionGoesOn)
     // while the session ends ...
     EXPECT_EQ(::SendMessageA(w, WM_QUERYENDSESSION, 0, 0), TRUE);
     EXPECT_EQ(m_app->m_core.GetBusyCount(), 1u);
-    EXPECT_EQ(m_stubs.Count(ROLE_TRACEWIPE, 220), 1) << "trace clean-up at log-off";
+    EXPECT_EQ(m_stubs.Count(ROLE_TRACEWIPE, TRACEWIPECMD_SHUTDOWNCLEANUP), 1)
+        << "trace clean-up at log-off";
     // ... but a log-off cancelled by another program gives it back.
     ::SendMessageA(w, WM_ENDSESSION, FALSE, 0);
     EXPECT_EQ(m_app->m_core.GetBusyCount(), 0u);
@@ -401,7 +409,7 @@ TEST_F(ServiceApp, LogOffQueryGivesBackItsBusyPeriodWhenTheSessionGoesOn)
     m_stubs.setReply(ROLE_VAULTBOOKUI, 20, 1);
     m_stubs.setReply(ROLE_VAULTBOOKUI, 111, 5);
     EXPECT_EQ(::SendMessageA(w, WM_QUERYENDSESSION, 0, 0), FALSE);
-    EXPECT_EQ(m_stubs.Count(ROLE_TRACEWIPE, 220), 2);
+    EXPECT_EQ(m_stubs.Count(ROLE_TRACEWIPE, TRACEWIPECMD_SHUTDOWNCLEANUP), 2);
     EXPECT_EQ(m_app->m_core.GetBusyCount(), 0u);
 }
 
@@ -432,25 +440,25 @@ TEST_F(ServiceApp, ExitAsksThenShutsDownInOrder)
     m_app->m_core.BeginBusy();
     EXPECT_FALSE(m_app->m_pDialog->Exit());
     m_app->m_core.EndBusy();
-    EXPECT_EQ(m_stubs.Count(ROLE_GROUNDWORK, 101), 0);
+    EXPECT_EQ(m_stubs.Count(ROLE_GROUNDWORK, GROUNDWORKCMD_QUESTION), 0);
     // The question answered "no": the program keeps running.
-    m_stubs.setReply(ROLE_GROUNDWORK, 101, 0);
+    m_stubs.setReply(ROLE_GROUNDWORK, GROUNDWORKCMD_QUESTION, 0);
     EXPECT_FALSE(m_app->m_pDialog->Exit());
     EXPECT_TRUE(::IsWindow(w));
     EXPECT_TRUE(::IsWindowEnabled(w));
     // "Yes" while the Safe cannot be closed: the note, and it keeps running.
-    m_stubs.setReply(ROLE_GROUNDWORK, 101, 1);
+    m_stubs.setReply(ROLE_GROUNDWORK, GROUNDWORKCMD_QUESTION, 1);
     m_stubs.setReply(ROLE_SAFE, 20, 1);
     m_stubs.setReply(ROLE_SAFE, 200, 7);
-    const int notes = m_stubs.Count(ROLE_GROUNDWORK, 100);
+    const int notes = m_stubs.Count(ROLE_GROUNDWORK, GROUNDWORKCMD_MESSAGEBOX);
     EXPECT_FALSE(m_app->m_pDialog->Exit());
-    EXPECT_EQ(m_stubs.Count(ROLE_GROUNDWORK, 100), notes + 1);
+    EXPECT_EQ(m_stubs.Count(ROLE_GROUNDWORK, GROUNDWORKCMD_MESSAGEBOX), notes + 1);
     EXPECT_TRUE(::IsWindow(w));
     EXPECT_EQ(m_app->m_core.GetBusyCount(), 0u);
     // "Yes" with everything closed: stop, modules released in order.
     m_stubs.setReply(ROLE_SAFE, 20, 0);
     m_stubs.reset();
-    m_stubs.setReply(ROLE_GROUNDWORK, 101, 1);
+    m_stubs.setReply(ROLE_GROUNDWORK, GROUNDWORKCMD_QUESTION, 1);
     EXPECT_TRUE(m_app->m_pDialog->Exit());
     EXPECT_FALSE(::IsWindow(w));
     const std::vector<int> order = {ROLE_WIZARD,    ROLE_SHREDDERUI, ROLE_SAFE,
