@@ -458,10 +458,7 @@ TEST_F(FacekitPickers, ChosenFileComesBackInSlashForm)
     CParamList list;
     CDialogDriver driver("Facekit picker caption", [&](HWND picker) {
         // The file name box: a combo box (cmb13) or an edit control (edt1).
-        HWND name = ::GetDlgItem(picker, 0x47c);
-        if (!name)
-            name = ::GetDlgItem(picker, 0x480);
-        ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file));
+        Type(picker, ::GetDlgItem(picker, 0x47c) ? 0x47c : 0x480, file);
         Command(picker, IDOK);
     });
     uint32_t answer = m_client.Call(FACEKITCMD_OPENFILE, 0, &list);
