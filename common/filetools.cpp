@@ -456,12 +456,14 @@ long GetFileLength(FILE* file)
 {
     if (!file)
         return -1;
-    long old = std::ftell(file);
-    if (old < 0 || std::fseek(file, 0, SEEK_END) != 0)
+    int64_t old = 0;
+    int64_t length = 0;
+    if (OsTellStream(file, &old) != OS_OK || OsSeekStream(file, 0, SEEK_END) != OS_OK ||
+        OsTellStream(file, &length) != OS_OK)
         return -1;
-    long length = std::ftell(file);
-    std::fseek(file, old, SEEK_SET);
-    return length;
+    if (OsSeekStream(file, old, SEEK_SET) != OS_OK)
+        return -1; // the caller would read from the wrong place
+    return length <= 0x7FFFFFFF ? static_cast<long>(length) : -1;
 }
 
 // ---------------------------------------------------------------------------

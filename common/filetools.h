@@ -192,7 +192,8 @@ int GetFolderInfo(const CTextBuf& folderPath, CParamList& info);
 int SetFolderInfo(const CTextBuf& folderPath, const CParamList& info);
 
 // The size of an open C file, found by seeking to its end and back to where
-// it was. Returns -1 for NULL or when the file cannot seek.
+// it was (through the file-system seam). Returns -1 for NULL, when the file
+// cannot seek, or when its size does not fit a long.
 long GetFileLength(FILE* file);
 
 // ---------------------------------------------------------------------------

@@ -25,14 +25,13 @@ struct ChunkBuffer {
     uint8_t* p;
 };
 
-// Opens a file by its internal-form path with the C run-time.
+// Opens a file by its internal-form path through the file-system seam;
+// NULL when it cannot be opened (the seam keeps the cause).
 FILE* OpenFile(const CTextBuf& path, const char* mode)
 {
-#if defined(_WIN32)
-    return std::fopen(Text(ToNativePath(path)), mode);
-#else
-    return std::fopen(Text(path), mode);
-#endif
+    FILE* f = nullptr;
+    OsOpenStream(Text(path), mode, &f);
+    return f;
 }
 
 inline char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
@@ -150,7 +149,7 @@ uint32_t CParamFile::GetFileLength() const
     // touch its last access time before its information is taken.
     std::setvbuf(f, nullptr, _IONBF, 0);
     long n = ::GetFileLength(f);
-    std::fclose(f);
+    OsCloseStream(f);
     return n > 0 ? static_cast<uint32_t>(n) : 0;
 }
 
@@ -273,7 +272,7 @@ int CParamFile::WriteFileBytes(CParamArchive& ar)
 
     const long length = ::GetFileLength(f);
     if (length < 0) {
-        std::fclose(f);
+        OsCloseStream(f);
         return PARAMFILE_CANNOTOPEN;
     }
     uint32_t left = static_cast<uint32_t>(length);
@@ -282,16 +281,17 @@ int CParamFile::WriteFileBytes(CParamArchive& ar)
     int rc = 0;
     while (left > 0 && !ar.m_nError) {
         const size_t want = left < kChunk ? left : kChunk;
-        const size_t got = std::fread(buffer.p, 1, want, f);
+        size_t got = 0;
+        const int read = OsReadStream(f, buffer.p, want, &got);
         if (got > 0)
             ar.Write(buffer.p, static_cast<int>(got));
-        if (got < want) {
-            rc = PARAMAR_SHORTREAD; // the file ended before its announced length
+        if (read != OS_OK || got < want) {
+            rc = PARAMAR_SHORTREAD; // the file failed or ended before its announced length
             break;
         }
         left -= static_cast<uint32_t>(got);
     }
-    std::fclose(f);
+    OsCloseStream(f);
     return ar.m_nError ? ar.m_nError : rc;
 }
 
@@ -323,13 +323,13 @@ int CParamFile::ReadFileBytes(CParamArchive& ar)
             rc = ar.m_nError ? ar.m_nError : PARAMAR_SHORTREAD;
             break;
         }
-        if (std::fwrite(buffer.p, 1, chunk, f) != chunk) {
+        if (OsWriteStream(f, buffer.p, chunk) != OS_OK) {
             rc = PARAMAR_SHORTWRITE;
             break;
         }
         left -= static_cast<uint32_t>(chunk);
     }
-    if (std::fclose(f) != 0 && !rc)
+    if (OsCloseStream(f) != OS_OK && !rc)
         rc = PARAMAR_SHORTWRITE;
     if (rc)
         return rc;

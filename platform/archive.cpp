@@ -10,7 +10,7 @@ CFile::CFile() : m_pStream(nullptr) {}
 CFile::~CFile()
 {
     if (m_pStream)
-        std::fclose(m_pStream);
+        OsCloseStream(m_pStream);
 }
 
 bool CFile::Open(const char* pszFileName, unsigned nOpenFlags)
@@ -24,8 +24,7 @@ bool CFile::Open(const char* pszFileName, unsigned nOpenFlags)
         mode = "r+b";
     else if (nOpenFlags & modeWrite)
         mode = "r+b";
-    m_pStream = std::fopen(pszFileName, mode);
-    if (!m_pStream)
+    if (OsOpenStream(pszFileName, mode, &m_pStream) != OS_OK)
         return false;
     m_strPath = pszFileName;
     return true;
@@ -35,14 +34,18 @@ unsigned CFile::Read(void* lpBuf, unsigned nCount)
 {
     if (!m_pStream || !lpBuf || !nCount)
         return 0;
-    return static_cast<unsigned>(std::fread(lpBuf, 1, nCount, m_pStream));
+    size_t got = 0;
+    OsReadStream(m_pStream, lpBuf, nCount, &got);
+    return static_cast<unsigned>(got);
 }
 
 unsigned CFile::Write(const void* lpBuf, unsigned nCount)
 {
     if (!m_pStream || !lpBuf || !nCount)
         return 0;
-    return static_cast<unsigned>(std::fwrite(lpBuf, 1, nCount, m_pStream));
+    // The stream takes all or reports a failure; what it took before that
+    // is not known, so nothing counts as written.
+    return OsWriteStream(m_pStream, lpBuf, nCount) == OS_OK ? nCount : 0;
 }
 
 int64_t CFile::Seek(int64_t lOff, SeekPosition nFrom)
@@ -50,13 +53,8 @@ int64_t CFile::Seek(int64_t lOff, SeekPosition nFrom)
     if (!m_pStream)
         return -1;
     int whence = nFrom == begin ? SEEK_SET : nFrom == current ? SEEK_CUR : SEEK_END;
-#if defined(_WIN32)
-    if (_fseeki64(m_pStream, lOff, whence) != 0)
+    if (OsSeekStream(m_pStream, lOff, whence) != OS_OK)
         return -1;
-#else
-    if (fseeko(m_pStream, static_cast<off_t>(lOff), whence) != 0)
-        return -1;
-#endif
     return GetPosition();
 }
 
@@ -64,11 +62,9 @@ int64_t CFile::GetPosition() const
 {
     if (!m_pStream)
         return -1;
-#if defined(_WIN32)
-    return _ftelli64(m_pStream);
-#else
-    return static_cast<int64_t>(ftello(m_pStream));
-#endif
+    int64_t position = -1;
+    OsTellStream(m_pStream, &position);
+    return position;
 }
 
 int64_t CFile::GetLength() const
@@ -88,9 +84,9 @@ bool CFile::Close()
 {
     if (!m_pStream)
         return false;
-    int rc = std::fclose(m_pStream);
+    int rc = OsCloseStream(m_pStream);
     m_pStream = nullptr;
-    return rc == 0;
+    return rc == OS_OK;
 }
 
 // ---- CMemFile -------------------------------------------------------------

@@ -2,12 +2,15 @@
 //
 // CFile is a binary file on disk, CMemFile a growable block of memory (or a
 // fixed block it is given); CArchive reads from or writes to either of them.
-// None of them throws: short reads and writes come back as byte counts.
+// None of them throws: short reads and writes come back as byte counts. A
+// disk file goes through the file-system seam (platform/os.h), whose
+// failure record keeps the cause of the last failed call.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/os.h"
 #include "platform/text.h"
 
 class CFile {

@@ -18,6 +18,7 @@
 // failure (OsSetSystemCall) and must restore it afterwards.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -185,7 +186,7 @@ int OsGetDiskSpace(const char* root, OsDiskSpace* space);
 
 // Opens a C stream on the file at path with the fopen mode ("rb", "r+b",
 // "wb", ...). Win32: the C run-time's shared-read-and-write sharing.
-// Returns OS_OK with *stream open (the caller closes it with fclose); on
+// Returns OS_OK with *stream open (the caller closes it with OsCloseStream); on
 // failure *stream is NULL and the result is the mapped error.
 int OsOpenStream(const char* path, const char* mode, FILE** stream);
 
@@ -193,6 +194,31 @@ int OsOpenStream(const char* path, const char* mode, FILE** stream);
 // file's data on the disk (fsync, FlushFileBuffers). OS_OK, or the mapped
 // error of the step that failed.
 int OsSyncStream(FILE* stream);
+
+// The data of a file opened with OsOpenStream, through the C streams. A
+// stream these functions failed on stays open: the caller still closes it.
+
+// Reads up to size bytes. Returns OS_OK with *got == size, or fewer only
+// when the file ends first; a read that stops short before the end of the
+// file is a failure: the mapped error, with *got the bytes read before it.
+int OsReadStream(FILE* stream, void* buffer, size_t size, size_t* got);
+
+// Writes size bytes. Returns OS_OK when the stream took all of them, else
+// the mapped error (also when it took only a part).
+int OsWriteStream(FILE* stream, const void* buffer, size_t size);
+
+// Moves to offset from origin (SEEK_SET, SEEK_CUR, SEEK_END), with 64-bit
+// offsets in both trees. Returns OS_OK, or the mapped error (OS_ERR_INVALID
+// for a position before the start).
+int OsSeekStream(FILE* stream, int64_t offset, int origin);
+
+// The stream's position. Returns OS_OK with *position set; on failure
+// *position is -1 and the result is the mapped error.
+int OsTellStream(FILE* stream, int64_t* position);
+
+// Closes the stream (it is released even when this fails); NULL is allowed.
+// Returns OS_OK, or the mapped error of writing out its last buffer.
+int OsCloseStream(FILE* stream);
 
 // Drive type (OS_DRIVE_) of the root path ("C:/"). POSIX has no drives: a
 // path that names a folder is OS_DRIVE_FIXED, anything else

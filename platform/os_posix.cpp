@@ -48,6 +48,11 @@ OsCallEntry g_calls[] = {
     OS_ENTRY(statvfs),   // 15
     OS_ENTRY(fopen),     // 16
     OS_ENTRY(fsync),     // 17
+    OS_ENTRY(fread),     // 18
+    OS_ENTRY(fwrite),    // 19
+    OS_ENTRY(fseeko),    // 20
+    OS_ENTRY(ftello),    // 21
+    OS_ENTRY(fclose),    // 22
 };
 
 #undef OS_ENTRY
@@ -72,6 +77,11 @@ OsCallEntry g_calls[] = {
 #define osStatvfs OS_CALL(15, int (*)(const char*, struct statvfs*))
 #define osFopen OS_CALL(16, FILE* (*)(const char*, const char*))
 #define osFsync OS_CALL(17, int (*)(int))
+#define osFread OS_CALL(18, size_t (*)(void*, size_t, size_t, FILE*))
+#define osFwrite OS_CALL(19, size_t (*)(const void*, size_t, size_t, FILE*))
+#define osFseeko OS_CALL(20, int (*)(FILE*, off_t, int))
+#define osFtello OS_CALL(21, off_t (*)(FILE*))
+#define osFclose OS_CALL(22, int (*)(FILE*))
 
 const int kCallCount = static_cast<int>(sizeof(g_calls) / sizeof(g_calls[0]));
 
@@ -419,6 +429,63 @@ int OsSyncStream(FILE* stream)
     if (osFsync(fileno(stream)) != 0)
         return OS_FAIL("fsync", "");
     return OS_OK;
+}
+
+namespace {
+
+// A stream call that failed: errno, or EIO when the call set none.
+int FailStream(const char* api, int line)
+{
+    int raw = errno ? errno : EIO;
+    return RecordFailure(MapError(raw), raw, api, "", line);
+}
+
+} // namespace
+
+int OsReadStream(FILE* stream, void* buffer, size_t size, size_t* got)
+{
+    errno = 0;
+    *got = osFread(buffer, 1, size, stream);
+    if (*got == size || (std::feof(stream) && !std::ferror(stream)))
+        return OS_OK;
+    return FailStream("fread", __LINE__);
+}
+
+int OsWriteStream(FILE* stream, const void* buffer, size_t size)
+{
+    errno = 0;
+    if (osFwrite(buffer, 1, size, stream) == size)
+        return OS_OK;
+    return FailStream("fwrite", __LINE__);
+}
+
+int OsSeekStream(FILE* stream, int64_t offset, int origin)
+{
+    errno = 0;
+    if (osFseeko(stream, static_cast<off_t>(offset), origin) == 0)
+        return OS_OK;
+    return FailStream("fseeko", __LINE__);
+}
+
+int OsTellStream(FILE* stream, int64_t* position)
+{
+    errno = 0;
+    const off_t at = osFtello(stream);
+    *position = static_cast<int64_t>(at);
+    if (at >= 0)
+        return OS_OK;
+    *position = -1;
+    return FailStream("ftello", __LINE__);
+}
+
+int OsCloseStream(FILE* stream)
+{
+    if (!stream)
+        return OS_OK;
+    errno = 0;
+    if (osFclose(stream) == 0)
+        return OS_OK;
+    return FailStream("fclose", __LINE__);
 }
 
 uint32_t OsGetDriveType(const char* root)

@@ -8,6 +8,7 @@
 
 #include "platform/os_common.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -37,6 +38,11 @@ OsCallEntry g_calls[] = {
     OS_ENTRY(GetDiskFreeSpaceA),   // 14
     OS_ENTRY(fopen),               // 15
     OS_ENTRY(FlushFileBuffers),    // 16
+    OS_ENTRY(fread),               // 17
+    OS_ENTRY(fwrite),              // 18
+    OS_ENTRY(_fseeki64),           // 19
+    OS_ENTRY(_ftelli64),           // 20
+    OS_ENTRY(fclose),              // 21
 };
 
 #undef OS_ENTRY
@@ -63,6 +69,11 @@ OsCallEntry g_calls[] = {
 #define osGetDiskFreeSpaceA OS_CALL(14, BOOL(WINAPI*)(LPCSTR, LPDWORD, LPDWORD, LPDWORD, LPDWORD))
 #define osFopen OS_CALL(15, FILE* (*)(const char*, const char*))
 #define osFlushFileBuffers OS_CALL(16, BOOL(WINAPI*)(HANDLE))
+#define osFread OS_CALL(17, size_t (*)(void*, size_t, size_t, FILE*))
+#define osFwrite OS_CALL(18, size_t (*)(const void*, size_t, size_t, FILE*))
+#define osFseeki64 OS_CALL(19, int (*)(FILE*, __int64, int))
+#define osFtelli64 OS_CALL(20, __int64 (*)(FILE*))
+#define osFclose OS_CALL(21, int (*)(FILE*))
 
 const int kCallCount = static_cast<int>(sizeof(g_calls) / sizeof(g_calls[0]));
 
@@ -97,6 +108,7 @@ int MapError(DWORD error)
     case ERROR_BAD_PATHNAME:
     case ERROR_DIRECTORY:
     case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_NEGATIVE_SEEK:
         return OS_ERR_INVALID;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
@@ -372,6 +384,75 @@ int OsSyncStream(FILE* stream)
         return RecordFailure(raw ? MapError(raw) : OS_ERR_IO, raw, "FlushFileBuffers", "", __LINE__);
     }
     return OS_OK;
+}
+
+namespace {
+
+// A stream call that failed. The run-time library leaves the system's error
+// of the read, write or seek it made; a failure of its own (a bad offset, a
+// full disk it found itself) leaves only errno.
+int FailStream(const char* api, int line)
+{
+    DWORD raw = ::GetLastError();
+    if (raw)
+        return RecordFailure(MapError(raw), raw, api, "", line);
+    const int code = errno == EINVAL ? OS_ERR_INVALID : errno == EACCES ? OS_ERR_ACCESS : OS_ERR_IO;
+    return RecordFailure(code, 0, api, "", line);
+}
+
+// Clears both error records before a stream call.
+void ClearErrors()
+{
+    ::SetLastError(0);
+    errno = 0;
+}
+
+} // namespace
+
+int OsReadStream(FILE* stream, void* buffer, size_t size, size_t* got)
+{
+    ClearErrors();
+    *got = osFread(buffer, 1, size, stream);
+    if (*got == size || (std::feof(stream) && !std::ferror(stream)))
+        return OS_OK;
+    return FailStream("fread", __LINE__);
+}
+
+int OsWriteStream(FILE* stream, const void* buffer, size_t size)
+{
+    ClearErrors();
+    if (osFwrite(buffer, 1, size, stream) == size)
+        return OS_OK;
+    return FailStream("fwrite", __LINE__);
+}
+
+int OsSeekStream(FILE* stream, int64_t offset, int origin)
+{
+    ClearErrors();
+    if (osFseeki64(stream, offset, origin) == 0)
+        return OS_OK;
+    return FailStream("_fseeki64", __LINE__);
+}
+
+int OsTellStream(FILE* stream, int64_t* position)
+{
+    ClearErrors();
+    const __int64 at = osFtelli64(stream);
+    *position = at;
+    if (at >= 0)
+        return OS_OK;
+    *position = -1;
+    return FailStream("_ftelli64", __LINE__);
+}
+
+int OsCloseStream(FILE* stream)
+{
+    if (!stream)
+        return OS_OK;
+    ClearErrors();
+    if (osFclose(stream) == 0)
+        return OS_OK;
+    return FailStream("fclose", __LINE__);
 }
 
 uint32_t OsGetDriveType(const char* root)

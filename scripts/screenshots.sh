@@ -15,11 +15,16 @@ vx_start_xvfb 121 150
 . "$root/scripts/wine-env.sh" "$build"
 "$root/scripts/register-modules.sh" "$build" >/dev/null
 wine "$build/bin/Trayhost.exe" >/dev/null 2>&1 &
+trayhost_pid=$!   # the program itself: wine execs into it
 # vxsnap answers the boxes of the modules this build does not have.
 for i in $(seq 1 6); do sleep 2; wine "$build/tools/vxsnap.exe" window /dev/null >/dev/null 2>&1 && break; done
 for what in window mainmenu safemenu; do
   wine "$build/tools/vxsnap.exe" "$what" "$(winepath -w "$out/trayhost-$what.bmp")" &&
     echo "saved $out/trayhost-$what.bmp"
 done
-pkill -f Trayhost.exe
+# Only the copy started here ends; a user's own running copy is not touched.
+kill "$trayhost_pid" 2>/dev/null
+for i in $(seq 1 50); do kill -0 "$trayhost_pid" 2>/dev/null || break; sleep 0.1; done
+kill -9 "$trayhost_pid" 2>/dev/null
+wait "$trayhost_pid" 2>/dev/null
 kill "$vx_xvfb_pid" 2>/dev/null

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/os.h"
+#include "testing/dialogdriver.h"
 #include "testing/scratchfolder.h"
 
 namespace fs = std::filesystem;
@@ -527,75 +528,44 @@ TEST_F(FileToolsWin32Test, ShellFailureIsReported)
 }
 
 // ---------------------------------------------------------------------------
-// Folder browser: a helper thread answers the dialog once it shows, selecting
-// a folder first (a sent message, so it is done before OK arrives) or not.
+// Folder browser: the dialog driver answers the dialog once it shows,
+// selecting a folder first (a sent message, so it is done before OK arrives)
+// or not.
 
 namespace {
-struct Answer {
-    DWORD thread;         // the thread that shows the dialog
-    std::string select;   // folder to select before OK; empty: cancel
-    int dialogs = 0;
-};
-
-BOOL CALLBACK FindDialog(HWND w, LPARAM p)
+// Runs BrowseForFolder with the dialog answered: select (a native path) is
+// chosen before OK, an empty one cancels. *answered tells whether the
+// dialog came and was answered.
+int Browse(const std::string& select, CTextBuf& out, bool* answered)
 {
-    char cls[32] = {0};
-    ::GetClassNameA(w, cls, sizeof(cls) - 1);
-    if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(w)) {
-        *reinterpret_cast<HWND*>(p) = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-DWORD WINAPI AnswerBrowser(void* p)
-{
-    Answer* a = static_cast<Answer*>(p);
-    for (int i = 0; i < 200; ++i) {
-        HWND dlg = nullptr;
-        ::EnumThreadWindows(a->thread, FindDialog, reinterpret_cast<LPARAM>(&dlg));
-        if (dlg) {
-            ++a->dialogs;
-            if (a->select.empty()) {
-                ::PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
-                return 0;
-            }
-            // The dialog may still be filling its tree: select until the
-            // selection holds, then press OK.
-            HWND tree = ::FindWindowExA(dlg, nullptr, "SysTreeView32", nullptr);
-            std::string leaf = a->select.substr(a->select.find_last_of('\\') + 1);
-            for (int k = 0; k < 100; ++k) {
-                ::SendMessageA(dlg, BFFM_SETSELECTIONA, TRUE,
-                               reinterpret_cast<LPARAM>(a->select.c_str()));
-                ::Sleep(20);
-                char text[MAX_PATH] = {0};
-                TVITEMA item = {};
-                item.mask = TVIF_TEXT;
-                item.hItem = reinterpret_cast<HTREEITEM>(
-                    ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-                item.pszText = text;
-                item.cchTextMax = sizeof(text) - 1;
-                if (item.hItem && ::SendMessageA(tree, TVM_GETITEMA, 0,
-                                                 reinterpret_cast<LPARAM>(&item)) &&
-                    leaf == text)
-                    break;
-            }
-            ::PostMessageA(dlg, WM_COMMAND, IDOK, 0);
-            return 0;
+    CDialogDriver driver([&select](HWND dlg) {
+        if (select.empty()) {
+            dialogs::Command(dlg, IDCANCEL);
+            return;
         }
-        ::Sleep(50);
-    }
-    return 1;
-}
-
-// Runs BrowseForFolder with the dialog answered as a says.
-int Browse(Answer& a, CTextBuf& out)
-{
-    a.thread = ::GetCurrentThreadId();
-    HANDLE t = ::CreateThread(nullptr, 0, AnswerBrowser, &a, 0, nullptr);
+        // The dialog may still be filling its tree: select until the
+        // selection holds, then press OK.
+        HWND tree = ::FindWindowExA(dlg, nullptr, "SysTreeView32", nullptr);
+        std::string leaf = select.substr(select.find_last_of('\\') + 1);
+        for (int k = 0; k < 100; ++k) {
+            ::SendMessageA(dlg, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(select.c_str()));
+            ::Sleep(20);
+            char text[MAX_PATH] = {0};
+            TVITEMA item = {};
+            item.mask = TVIF_TEXT;
+            item.hItem =
+                reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+            item.pszText = text;
+            item.cchTextMax = sizeof(text) - 1;
+            if (item.hItem &&
+                ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) &&
+                leaf == text)
+                break;
+        }
+        dialogs::Command(dlg, IDOK);
+    });
     int rc = BrowseForFolder(0, "Choose", out);
-    ::WaitForSingleObject(t, 15000);
-    ::CloseHandle(t);
+    *answered = driver.Wait();
     return rc;
 }
 } // namespace
@@ -609,16 +579,15 @@ TEST_F(FileToolsWin32Test, BrowseForFolderAnswers)
     ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
 
     MakeDir("pick me");
-    Answer chosen;
-    chosen.select = N("pick me");
     CTextBuf out("old");
-    EXPECT_EQ(Browse(chosen, out), 0);
-    EXPECT_EQ(chosen.dialogs, 1);
+    bool answered = false;
+    EXPECT_EQ(Browse(N("pick me"), out, &answered), 0);
+    EXPECT_TRUE(answered);
     EXPECT_EQ(Str(out), m_root + "pick me/");
 
-    Answer cancelled;
-    EXPECT_EQ(Browse(cancelled, out), 1);
-    EXPECT_EQ(cancelled.dialogs, 1);
+    answered = false;
+    EXPECT_EQ(Browse("", out, &answered), 1);
+    EXPECT_TRUE(answered);
     EXPECT_EQ(Str(out), "");
 
     ::CoUninitialize();

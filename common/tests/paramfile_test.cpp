@@ -20,6 +20,7 @@
 #include "common/paramvalue.h"
 #include "platform/os.h"
 #include "testing/memparamarchive.h"
+#include "testing/osfaults.h"
 #include "testing/tempfolder.h"
 
 namespace {
@@ -433,6 +434,64 @@ TEST_F(ParamFileTest, MissingSourceFileIs204)
     CParamFile f = Entry("", "absent.txt", PARAMFILE_ISFILE);
     f.SetBase(src.c_str());
     EXPECT_EQ(f.GetFileLength(), 0u);
+}
+
+// What the file system refuses comes back as the transfer's code, with its
+// cause in the seam's failure record: a refused open 204, a read that fails
+// part-way 208, a failing write 205.
+TEST_F(ParamFileTest, FileSystemFailuresGiveTheTransferCodes)
+{
+    const std::string src = Folder("src/"), dst = Folder("dst/");
+    const Bytes content = Pattern(250000, 5);
+    WriteFileBytes(src + "f.bin", content);
+    Bytes good;
+    {
+        CParamList list;
+        list.AddFile(Entry("", "f.bin", PARAMFILE_ISFILE));
+        ASSERT_EQ(WriteList(list, src, &good), 0);
+    }
+    struct Case {
+        OsFault::Kind kind;
+        int cause;
+        bool writing; // the list is written (the file read), else read back
+        int expected;
+    };
+    const Case cases[] = {
+        {OsFault::Open, OS_ERR_ACCESS, true, PARAMFILE_CANNOTOPEN},
+        {OsFault::Open, OS_ERR_SHARING, true, PARAMFILE_CANNOTOPEN},
+        {OsFault::Read, OS_ERR_IO, true, PARAMAR_SHORTREAD},
+        {OsFault::Seek, OS_ERR_IO, true, PARAMFILE_CANNOTOPEN},
+        {OsFault::Open, OS_ERR_ACCESS, false, PARAMFILE_CANNOTOPEN},
+        {OsFault::Write, OS_ERR_IO, false, PARAMAR_SHORTWRITE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(COsFault::Name(c.kind)) + (c.writing ? " writing" : " reading"));
+        OsClearLastFailure();
+        int rc = 0;
+        Bytes out;
+        {
+            COsFault fault(c.kind, c.cause);
+            ASSERT_TRUE(fault.Ok());
+            CParamList list;
+            if (c.writing) {
+                list.AddFile(Entry("", "f.bin", PARAMFILE_ISFILE));
+                rc = WriteList(list, src, &out);
+            } else {
+                rc = ReadList(good, dst, list);
+            }
+            EXPECT_GE(COsFault::Calls(), 1);
+        }
+        EXPECT_EQ(rc, c.expected);
+        EXPECT_EQ(OsGetLastFailure()->code, c.cause);
+    }
+    // The source was never changed; a read without faults still works.
+    Bytes got;
+    ASSERT_TRUE(ReadFileBytes(src + "f.bin", &got));
+    EXPECT_TRUE(got == content);
+    CParamList back;
+    EXPECT_EQ(ReadList(good, dst, back), 0);
+    ASSERT_TRUE(ReadFileBytes(dst + "f.bin", &got));
+    EXPECT_TRUE(got == content);
 }
 
 // ---- folders --------------------------------------------------------------

@@ -74,7 +74,8 @@ public:
     static uint32_t BuildListing(const CTextBuf& folder, CheckKind check, CParamList& listing);
 
     // Creates a folder "<prefix>NNN" that did not exist under parent (at most
-    // 200 names tried). Returns it in internal folder form, "" when none.
+    // 200 names tried; a refusal other than a name already taken ends the
+    // search). Returns it in internal folder form, "" when none.
     static CTextBuf CreateUniqueFolder(const CTextBuf& parent, const char* prefix);
 
 private:

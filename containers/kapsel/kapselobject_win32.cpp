@@ -16,6 +16,7 @@
 #include "common/protocol/shredder.h"
 #include "containers/kapsel/container.h"
 #include "containers/kapsel/containerservices.h"
+#include "platform/os.h"
 #include "platform/win32.h"
 
 namespace {
@@ -145,6 +146,25 @@ int CountCollision(const char*, const char* relativeFolder, const char* name, in
     return 0;
 }
 
+// The file tools' code of a file move the seam answered with: 211 only when
+// something is at the target, 201 when the source has gone, 1 for every
+// other refusal (access denied, in use, a missing folder of the target).
+int MoveFileCode(int moved, const CTextBuf& from)
+{
+    switch (moved) {
+    case OS_OK:
+        return FT_OK;
+    case OS_ERR_EXISTS:
+        return FT_ERR_TARGETFILEEXISTS;
+    case OS_ERR_NOTFOUND:
+        if (!FileExists(from))
+            return FT_ERR_NOSOURCEFILE;
+        return FT_ERR_SYSTEM;
+    default:
+        return FT_ERR_SYSTEM;
+    }
+}
+
 // Moves each file to its place (never over an existing entry); a folder,
 // reported after its contents, is made where it is missing and takes the
 // staged folder's attributes.
@@ -162,9 +182,7 @@ int MoveEntry(const char* root, const char* relativeFolder, const char* name, in
         const int made = CreatePath(GetFolderPart(to));
         if (made != FT_OK)
             return made;
-        if (!::MoveFileA(Text(ToNativePath(from)), Text(ToNativePath(to))))
-            return FT_ERR_TARGETFILEEXISTS;
-        return 0;
+        return MoveFileCode(OsRename(Text(from), Text(to)), from);
     }
     const int made = CreatePath(to);
     if (made != FT_OK)
@@ -314,9 +332,13 @@ CTextBuf CKapselObject::CreateUniqueFolder(const CTextBuf& parent, const char* p
         if (EntryExists(folder))
             continue;
         // The system refuses a folder that appeared meanwhile, so the folder
-        // made here is always a fresh one.
-        if (::CreateDirectoryA(Text(ToNativePath(folder)), nullptr))
+        // made here is always a fresh one. Only that refusal tries the next
+        // name: any other one would refuse every name.
+        const int made = OsCreateFolder(Text(folder));
+        if (made == OS_OK)
             return EnsureTrailingSlash(folder);
+        if (made != OS_ERR_EXISTS)
+            break;
     }
     return CTextBuf("");
 }

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/object.h"
 #include "platform/text.h"
+#include "testing/osfaults.h"
 
 namespace {
 
@@ -74,6 +76,51 @@ TEST(File, WritesAndReadsADiskFile)
     std::remove(path);
     CFile missing;
     EXPECT_FALSE(missing.Open(path, CFile::modeRead));
+}
+
+// A disk file's failures come from the file-system seam: the byte counts
+// and positions show them, the seam's record keeps their cause.
+TEST(File, SeamFailuresShowInCountsAndPositions)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "vx_archive_fault_%p.bin", static_cast<void*>(path));
+    {
+        CFile f;
+        ASSERT_TRUE(f.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
+        ASSERT_EQ(f.Write("0123456789", 10), 10u);
+        ASSERT_TRUE(f.Close());
+    }
+    {
+        COsFault fault(OsFault::Open, OS_ERR_SHARING);
+        CFile f;
+        EXPECT_FALSE(f.Open(path, CFile::modeRead));
+        EXPECT_FALSE(f.IsOpen());
+        EXPECT_EQ(OsGetLastFailure()->code, OS_ERR_SHARING);
+    }
+    CFile f;
+    ASSERT_TRUE(f.Open(path, CFile::modeReadWrite));
+    char buf[8] = {};
+    {
+        COsFault fault(OsFault::Read, OS_ERR_IO);
+        EXPECT_EQ(f.Read(buf, 8), 4u); // the half read before the device failed
+        EXPECT_EQ(OsGetLastFailure()->code, OS_ERR_IO);
+    }
+    {
+        COsFault fault(OsFault::Seek, OS_ERR_INVALID);
+        EXPECT_EQ(f.Seek(2, CFile::begin), -1);
+        EXPECT_EQ(f.GetLength(), -1);
+        EXPECT_EQ(OsGetLastFailure()->code, OS_ERR_INVALID);
+    }
+    {
+        COsFault fault(OsFault::Write, OS_ERR_ACCESS);
+        EXPECT_EQ(f.Write("ab", 2), 0u);
+        EXPECT_EQ(OsGetLastFailure()->code, OS_ERR_ACCESS);
+    }
+    EXPECT_EQ(f.Seek(0, CFile::begin), 0);
+    EXPECT_EQ(f.Read(buf, 8), 8u);
+    EXPECT_EQ(std::string(buf, 8), "01234567");
+    EXPECT_TRUE(f.Close());
+    std::remove(path);
 }
 
 class CShape : public CObject {

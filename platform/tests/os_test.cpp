@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "testing/osfaults.h"
 #include "testing/scratchfolder.h"
 
 #ifdef _WIN32
@@ -230,6 +231,138 @@ TEST_F(OsTest, SystemErrorsMapToSeamCodes)
     EXPECT_EQ(OsFindFirst(Path("missing").c_str(), &find, &d), OS_ERR_NOTFOUND);
     EXPECT_EQ(find, nullptr);
     OsFindClose(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// File data through streams
+
+TEST_F(OsTest, StreamReadsWritesAndSeeksWith64BitPositions)
+{
+    const std::string path = Path("data.bin");
+    FILE* f = nullptr;
+    ASSERT_EQ(OsOpenStream(path.c_str(), "wb", &f), OS_OK);
+    EXPECT_EQ(OsWriteStream(f, "0123456789", 10), OS_OK);
+    int64_t at = -5;
+    EXPECT_EQ(OsTellStream(f, &at), OS_OK);
+    EXPECT_EQ(at, 10);
+    EXPECT_EQ(OsCloseStream(f), OS_OK);
+
+    ASSERT_EQ(OsOpenStream(path.c_str(), "rb", &f), OS_OK);
+    EXPECT_EQ(OsSeekStream(f, 4, SEEK_SET), OS_OK);
+    char buf[16] = {};
+    size_t got = 99;
+    // The end of the file is no failure: fewer bytes, OS_OK.
+    EXPECT_EQ(OsReadStream(f, buf, sizeof buf, &got), OS_OK);
+    EXPECT_EQ(got, 6u);
+    EXPECT_STREQ(buf, "456789");
+    EXPECT_EQ(OsReadStream(f, buf, sizeof buf, &got), OS_OK);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(OsSeekStream(f, -3, SEEK_END), OS_OK);
+    EXPECT_EQ(OsTellStream(f, &at), OS_OK);
+    EXPECT_EQ(at, 7);
+    // Before the start: refused, and the stream stays where it was.
+    EXPECT_EQ(OsSeekStream(f, -1, SEEK_SET), OS_ERR_INVALID);
+    EXPECT_EQ(OsTellStream(f, &at), OS_OK);
+    EXPECT_EQ(at, 7);
+    // Beyond 4 GiB: a position a 32-bit offset cannot hold.
+    const int64_t beyond = (int64_t(1) << 32) + 5;
+    EXPECT_EQ(OsSeekStream(f, beyond, SEEK_SET), OS_OK);
+    EXPECT_EQ(OsTellStream(f, &at), OS_OK);
+    EXPECT_EQ(at, beyond);
+    EXPECT_EQ(OsCloseStream(f), OS_OK);
+    EXPECT_EQ(OsCloseStream(nullptr), OS_OK);
+}
+
+TEST_F(OsTest, ReadingAStreamOpenForWritingFails)
+{
+    FILE* f = nullptr;
+    ASSERT_EQ(OsOpenStream(Path("w.bin").c_str(), "wb", &f), OS_OK);
+    char buf[4];
+    size_t got = 99;
+    EXPECT_EQ(OsReadStream(f, buf, sizeof buf, &got), OS_ERR_IO);
+    EXPECT_EQ(got, 0u);
+    EXPECT_STREQ(OsGetLastFailure()->api, "fread");
+    EXPECT_EQ(OsCloseStream(f), OS_OK);
+}
+
+// Each injected failure comes back as the cause's code, with the system's
+// raw error and the call's name in the failure record.
+TEST_F(OsTest, InjectedStreamFailuresGiveTheirCause)
+{
+    MakeFile("f.bin", std::string(100, 'a'));
+    struct Case {
+        OsFault::Kind kind;
+        int cause;
+    };
+    const Case cases[] = {
+        {OsFault::Open, OS_ERR_ACCESS}, {OsFault::Open, OS_ERR_SHARING},
+        {OsFault::Open, OS_ERR_NOTFOUND}, {OsFault::Read, OS_ERR_IO},
+        {OsFault::Read, OS_ERR_SHARING}, {OsFault::Write, OS_ERR_IO},
+        {OsFault::Write, OS_ERR_ACCESS}, {OsFault::Seek, OS_ERR_INVALID},
+        {OsFault::Seek, OS_ERR_IO}, {OsFault::Tell, OS_ERR_IO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(COsFault::Name(c.kind)) + " cause " + std::to_string(c.cause));
+        OsClearLastFailure();
+        FILE* f = nullptr;
+        if (c.kind != OsFault::Open) {
+            ASSERT_EQ(OsOpenStream(Path("f.bin").c_str(), "r+b", &f), OS_OK);
+        }
+        int rc = OS_OK;
+        char buf[40];
+        size_t got = 0;
+        int64_t at = 0;
+        {
+            COsFault fault(c.kind, c.cause);
+            ASSERT_TRUE(fault.Ok());
+            switch (c.kind) {
+            case OsFault::Open:
+                rc = OsOpenStream(Path("f.bin").c_str(), "rb", &f);
+                EXPECT_EQ(f, nullptr);
+                break;
+            case OsFault::Read:
+                rc = OsReadStream(f, buf, sizeof buf, &got);
+                EXPECT_EQ(got, sizeof buf / 2); // what was read before the failure
+                break;
+            case OsFault::Write:
+                rc = OsWriteStream(f, "xyz", 3);
+                break;
+            case OsFault::Seek:
+                rc = OsSeekStream(f, 10, SEEK_SET);
+                break;
+            default:
+                rc = OsTellStream(f, &at);
+                EXPECT_EQ(at, -1);
+                break;
+            }
+            EXPECT_EQ(COsFault::Calls(), 1);
+        }
+        EXPECT_EQ(rc, c.cause);
+        const OsFailure* failure = OsGetLastFailure();
+        EXPECT_EQ(failure->code, c.cause);
+        EXPECT_EQ(failure->rawError, COsFault::RawError(c.cause));
+        EXPECT_STREQ(failure->api, COsFault::Name(c.kind));
+        // Restored: the stream works again.
+        if (f) {
+            EXPECT_EQ(OsSeekStream(f, 0, SEEK_SET), OS_OK);
+            EXPECT_EQ(OsReadStream(f, buf, sizeof buf, &got), OS_OK);
+            EXPECT_EQ(got, sizeof buf);
+            EXPECT_EQ(OsCloseStream(f), OS_OK);
+        }
+    }
+}
+
+TEST_F(OsTest, InjectedMoveRefusalGivesItsCause)
+{
+    MakeFile("from.txt");
+    for (int cause : {OS_ERR_ACCESS, OS_ERR_SHARING, OS_ERR_NOTFOUND, OS_ERR_EXISTS}) {
+        SCOPED_TRACE(cause);
+        COsFault fault(OsFault::Move, cause);
+        ASSERT_TRUE(fault.Ok());
+        EXPECT_EQ(OsRename(Path("from.txt").c_str(), Path("to.txt").c_str()), cause);
+        EXPECT_EQ(OsGetLastFailure()->rawError, COsFault::RawError(cause));
+    }
+    EXPECT_EQ(OsRename(Path("from.txt").c_str(), Path("to.txt").c_str()), OS_OK);
 }
 
 // ---------------------------------------------------------------------------

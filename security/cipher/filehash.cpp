@@ -1,10 +1,4 @@
 // Digests of files and folder trees (see filehash.h).
-#if !defined(_WIN32) && !defined(_FILE_OFFSET_BITS)
-// 64-bit file offsets in the 32-bit host build: files of 2 GiB and more open
-// and report their size.
-#define _FILE_OFFSET_BITS 64
-#endif
-
 #include "security/cipher/filehash.h"
 
 #include <cstdio>
@@ -13,6 +7,7 @@
 #include "common/filetools.h"
 #include "common/memtools.h"
 #include "common/progress.h"
+#include "platform/os.h"
 
 static_assert(sizeof(void*) == sizeof(int), "the walk carries the state's address as an int");
 
@@ -20,52 +15,28 @@ namespace {
 
 inline const char* Text(const CTextBuf& s) { return s.GetText() ? s.GetText() : ""; }
 
-FILE* OpenForReading(const CTextBuf& path)
-{
-#if defined(_WIN32)
-    return std::fopen(Text(ToNativePath(path)), "rb");
-#else
-    return std::fopen(Text(path), "rb");
-#endif
-}
-
-bool Seek64(FILE* file, int64_t offset, int origin)
-{
-#if defined(_WIN32)
-    return _fseeki64(file, offset, origin) == 0;
-#else
-    return fseeko(file, static_cast<off_t>(offset), origin) == 0;
-#endif
-}
-
-int64_t Tell64(FILE* file)
-{
-#if defined(_WIN32)
-    return _ftelli64(file);
-#else
-    return static_cast<int64_t>(ftello(file));
-#endif
-}
-
-// The size of an open file, found by seeking to its end; the file stands at
-// its start afterwards. false when the file cannot seek.
+// The size of an open file, found by seeking to its end (64-bit offsets in
+// both trees, so files of 2 GiB and more report their size); the file stands
+// at its start afterwards. false when the file cannot seek.
 bool TakeSize(FILE* file, uint64_t* size)
 {
-    if (!Seek64(file, 0, SEEK_END))
-        return false;
-    const int64_t end = Tell64(file);
-    if (end < 0 || !Seek64(file, 0, SEEK_SET))
+    int64_t end = -1;
+    if (OsSeekStream(file, 0, SEEK_END) != OS_OK || OsTellStream(file, &end) != OS_OK ||
+        OsSeekStream(file, 0, SEEK_SET) != OS_OK)
         return false;
     *size = static_cast<uint64_t>(end);
     return true;
 }
 
-// The file at path opened and measured; NULL when either fails.
+// The file at path opened (through the file-system seam, which keeps the
+// cause of a failure) and measured; NULL when either fails.
 FILE* OpenMeasured(const CTextBuf& path, uint64_t* size)
 {
-    FILE* file = OpenForReading(path);
-    if (file && !TakeSize(file, size)) {
-        std::fclose(file);
+    FILE* file = nullptr;
+    if (OsOpenStream(Text(path), "rb", &file) != OS_OK)
+        return nullptr;
+    if (!TakeSize(file, size)) {
+        OsCloseStream(file);
         file = nullptr;
     }
     return file;
@@ -90,7 +61,7 @@ struct HashRun {
     {
         fed = true;
         const uint32_t rc = HashOpenFile(sha, file, size, buffer, sink);
-        std::fclose(file);
+        OsCloseStream(file);
         return rc;
     }
 
@@ -146,7 +117,7 @@ int AddSize(const char* root, const char* relativeFolder, const char* name, int 
     uint64_t size = 0;
     FILE* file = OpenMeasured(EntryPath(root, relativeFolder, name), &size);
     if (file) {
-        std::fclose(file);
+        OsCloseStream(file);
         *FromInt<uint64_t>(context) += size;
     }
     return 0;
@@ -223,14 +194,14 @@ uint32_t HashOpenFile(Sha1Context& sha, FILE* file, uint64_t size, uint8_t* buff
 {
     InvokeCallback(sink, PROGRESS_START, 100);
     uint64_t read = 0;
-    size_t n;
+    size_t n = 0;
+    bool failed = false;
     do {
-        n = std::fread(buffer, 1, HASH_READ_SIZE, file);
+        failed = OsReadStream(file, buffer, HASH_READ_SIZE, &n) != OS_OK;
         sha.Add(buffer, n);
         read += n;
         InvokeCallback(sink, PROGRESS_SETPOS, FileHashPosition(read, size));
-    } while (n == HASH_READ_SIZE);
-    const bool failed = std::ferror(file) != 0;
+    } while (n == HASH_READ_SIZE && !failed);
     InvokeCallback(sink, PROGRESS_CLOSE, 0);
     return failed ? HASH_CANNOTREAD : HASH_OK;
 }

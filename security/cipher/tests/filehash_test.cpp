@@ -17,6 +17,7 @@
 #include "common/progress.h"
 #include "security/cipher/tests/testhex.h"
 
+#include "testing/osfaults.h"
 #include "testing/scratchfolder.h"
 
 #ifdef _WIN32
@@ -336,6 +337,51 @@ TEST_F(FileHashTest, ReadErrorAnswers204)
     std::fclose(f);
     EXPECT_EQ(rec.codes, (std::vector<uint32_t>{R(PROGRESS_START, 100), R(PROGRESS_SETPOS, 0),
                                                 R(PROGRESS_CLOSE, 0)}));
+}
+
+// Failures of the file system (a refused open, a seek that fails while the
+// file is measured, a read that fails part-way) answer 204; the digest holds
+// what was read before the failure.
+TEST_F(FileHashTest, FileSystemFailuresAnswer204)
+{
+    const std::string content(25000, 'q');
+    MakeFile("f.bin", content);
+    MakeDir("tree");
+    MakeFile("tree/f.bin", content);
+    const struct {
+        OsFault::Kind kind;
+        int cause;
+        size_t hashed; // bytes in the digest
+    } cases[] = {
+        {OsFault::Open, OS_ERR_ACCESS, 0}, {OsFault::Open, OS_ERR_SHARING, 0},
+        {OsFault::Seek, OS_ERR_IO, 0},     {OsFault::Tell, OS_ERR_IO, 0},
+        {OsFault::Read, OS_ERR_IO, HASH_READ_SIZE / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(COsFault::Name(c.kind));
+        uint8_t digest[SHA1_DIGEST_SIZE];
+        uint8_t folderDigest[SHA1_DIGEST_SIZE];
+        Recorder rec;
+        uint32_t file, folder;
+        {
+            COsFault fault(c.kind, c.cause);
+            ASSERT_TRUE(fault.Ok());
+            file = HashFile(P("f.bin"), 0, &rec.sink, digest);
+            folder = HashFolder(P("tree/"), 0, nullptr, folderDigest);
+        }
+        EXPECT_EQ(file, HASH_CANNOTREAD);
+        EXPECT_EQ(folder, HASH_CANNOTREAD);
+        EXPECT_EQ(OsGetLastFailure()->code, c.cause);
+        const std::string expected = c.hashed ? Sha1Hex(content.substr(0, c.hashed)) : kZeros;
+        EXPECT_EQ(ToHex(digest, sizeof digest), expected);
+        EXPECT_EQ(ToHex(folderDigest, sizeof folderDigest), expected);
+        if (c.kind == OsFault::Read)
+            EXPECT_EQ(rec.codes, (std::vector<uint32_t>{R(PROGRESS_START, 100),
+                                                        R(PROGRESS_SETPOS, 23),
+                                                        R(PROGRESS_CLOSE, 0)}));
+        else
+            EXPECT_TRUE(rec.codes.empty());
+    }
 }
 
 // A file of the tree that cannot be opened ends the walk with 204; the

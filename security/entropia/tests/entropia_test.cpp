@@ -1,17 +1,16 @@
 // The random pool module under Wine: its digests through the cipher
 // library's hash object, its seed in the configuration store, and the
-// mouse-entropy dialog fed with mouse messages.
+// mouse-entropy dialog fed with mouse messages by the dialog driver.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "common/clients.h"
 #include "security/cipher/sha1.h"
 #include "security/entropia/entropiaobject.h"
 #include "security/entropia/randompool.h"
+#include "testing/dialogdriver.h"
 
 namespace {
 
@@ -109,18 +108,13 @@ TEST_F(Entropia, ADrawBeforeAnyReseedIsNotZeros)
     EXPECT_NE(StoredSeed(), before) << "it reseeded first";
 }
 
-// Posts mouse moves to the dialog; each point's low byte of x XOR y is
-// different from the last one unless sameByte is set.
-void MoveMouse(std::atomic<bool>& stop, bool sameByte, int limit)
+// Posts mouse moves to the dialog until it closes (at most limit); each
+// point's low byte of x XOR y is different from the last one unless
+// sameByte is set.
+void MoveMouse(HWND dialog, bool sameByte, int limit)
 {
-    HWND dialog = nullptr;
-    for (int i = 0; i < 500 && !dialog && !stop; ++i) {
-        dialog = ::FindWindowA("#32770", kCaption);
-        if (!dialog)
-            ::Sleep(20);
-    }
-    for (int i = 0; dialog && i < limit && !stop && ::IsWindow(dialog); ++i) {
-        const int x = sameByte ? 10 + i : 10 + i;
+    for (int i = 0; i < limit && ::IsWindow(dialog); ++i) {
+        const int x = 10 + i;
         const int y = sameByte ? 10 + i : 40;
         ::PostMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
         ::Sleep(2);
@@ -130,11 +124,9 @@ void MoveMouse(std::atomic<bool>& stop, bool sameByte, int limit)
 TEST_F(Entropia, MouseDialogClosesItselfAfterOneHundredBytes)
 {
     const std::vector<uint8_t> before = StoredSeed();
-    std::atomic<bool> stop(false);
-    std::thread mover(MoveMouse, std::ref(stop), false, 400);
+    CDialogDriver mover(kCaption, [](HWND dialog) { MoveMouse(dialog, false, 400); });
     EXPECT_EQ(m_pool.Reseed(1), 0u);
-    stop = true;
-    mover.join();
+    EXPECT_TRUE(mover.Wait());
     EXPECT_NE(StoredSeed(), before);
     EXPECT_EQ(Draw(20).size(), 20u);
 }
@@ -143,26 +135,22 @@ TEST_F(Entropia, UnchangedBytesRecordNothingAndCancelChangesNothing)
 {
     const std::vector<uint8_t> before = StoredSeed();
     ::SetCursorPos(0, 0); // the real pointer away from the dialog
-    std::atomic<bool> stop(false);
     int first = -1, second = -1;
-    std::thread user([&] {
-        auto position = [](HWND dialog) {
+    CDialogDriver user(kCaption, [&](HWND dialog) {
+        auto position = [dialog] {
             return static_cast<int>(
                 ::SendMessageA(::GetDlgItem(dialog, IDC_ENTROPIA_PROGRESS), PBM_GETPOS, 0, 0));
         };
-        MoveMouse(stop, true, 50); // x XOR y stays 0: at most one new byte
-        HWND dialog = ::FindWindowA("#32770", kCaption);
+        MoveMouse(dialog, true, 50); // x XOR y stays 0: at most one new byte
         ::Sleep(100);
-        if (dialog) {
-            first = position(dialog);
-            MoveMouse(stop, true, 100); // the same byte again and again
-            ::Sleep(100);
-            second = position(dialog);
-            ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        }
+        first = position();
+        MoveMouse(dialog, true, 100); // the same byte again and again
+        ::Sleep(100);
+        second = position();
+        dialogs::Command(dialog, IDCANCEL);
     });
     EXPECT_EQ(m_pool.Reseed(1), static_cast<uint32_t>(MODRESULT_CANCELLED));
-    user.join();
+    EXPECT_TRUE(user.Wait());
     EXPECT_GE(first, 1);
     EXPECT_LT(first, 10);
     EXPECT_EQ(second, first) << "moves that keep the byte record nothing";

@@ -11,6 +11,7 @@
 #include "services/facekit/tests/facekit_test_support.h"
 
 using namespace facekit_test;
+using namespace dialogs;
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_P(FacekitMessage, CheckBoxStartAndEndState)
 
     bool visible = false, ticked = false, iconShown = false;
     std::string text, ok, check;
-    DialogDriver driver(kModuleCaption, [&](HWND box) {
+    CDialogDriver driver(kModuleCaption, [&](HWND box) {
         visible = ItemVisible(box, IDC_FACEKIT_CHECK);
         ticked = ItemChecked(box, IDC_FACEKIT_CHECK);
         iconShown = ItemVisible(box, IDC_FACEKIT_ICON);
@@ -126,7 +127,7 @@ TEST_F(FacekitBoxes, MessageWithoutIconHidesTheIconControl)
     CParamList list;
     list.SetString(FACEKITKEY_TEXT, "No icon.");
     bool iconShown = true;
-    DialogDriver driver("Facekit no icon", [&](HWND box) {
+    CDialogDriver driver("Facekit no icon", [&](HWND box) {
         iconShown = ItemVisible(box, IDC_FACEKIT_ICON);
         Command(box, IDCANCEL); // Esc
     });
@@ -161,7 +162,7 @@ TEST_P(FacekitQuestion, FocusAndAnswer)
     int focus = -1, defaultButton = -1;
     std::string yes, no;
     bool iconShown = true;
-    DialogDriver driver(kCallCaption, [&](HWND box) {
+    CDialogDriver driver(kCallCaption, [&](HWND box) {
         focus = FocusId(self);
         defaultButton = DefaultButton(box);
         yes = ItemText(box, IDOK);
@@ -194,7 +195,7 @@ TEST_F(FacekitBoxes, QuestionWithoutCallBlockUsesTheModuleBlock)
 {
     CParamList list;
     list.SetString(FACEKITKEY_TEXT, "Module block?");
-    DialogDriver driver(kModuleCaption, [&](HWND box) { Click(box, IDOK); });
+    CDialogDriver driver(kModuleCaption, [&](HWND box) { Click(box, IDOK); });
     EXPECT_EQ(Call(FACEKITCMD_QUESTION, list), 1u);
     driver.Wait();
     EXPECT_TRUE(driver.Found());
@@ -229,7 +230,7 @@ TEST_P(FacekitQuestion3, CaptionsFocusAndAnswer)
     int focus = -1, defaultButton = -1;
     std::string shown[3];
     bool checkVisible = true;
-    DialogDriver driver(kCallCaption, [&](HWND box) {
+    CDialogDriver driver(kCallCaption, [&](HWND box) {
         focus = FocusId(self);
         defaultButton = DefaultButton(box);
         for (int i = 0; i < 3; ++i)
@@ -280,7 +281,7 @@ TEST_F(FacekitBoxes, ErrorBoxShowsTextDetailAndSignedCode)
     bool systemIcon = false, moduleIcon = false;
     LOGFONTA font;
     std::memset(&font, 0, sizeof font);
-    DialogDriver driver(kModuleCaption, [&](HWND box) {
+    CDialogDriver driver(kModuleCaption, [&](HWND box) {
         text = ItemText(box, IDC_FACEKIT_TEXT);
         code = ItemText(box, IDC_FACEKIT_CODELABEL);
         ok = ItemText(box, IDOK);
@@ -311,7 +312,7 @@ TEST_F(FacekitBoxes, ErrorBoxWithoutDetailKeepsTheTextAlone)
     list.SetString(FACEKITKEY_TEXT, "Plain.");
     list.SetInt(FACEKITKEY_ERRORCODE, 711);
     std::string text, code;
-    DialogDriver driver(kModuleCaption, [&](HWND box) {
+    CDialogDriver driver(kModuleCaption, [&](HWND box) {
         text = ItemText(box, IDC_FACEKIT_TEXT);
         code = ItemText(box, IDC_FACEKIT_CODELABEL);
         Command(box, IDOK);
@@ -333,7 +334,7 @@ TEST_F(FacekitBoxes, InfoLinkShowsTheLinkOnlyWhenGiven)
         list.SetString(FACEKITKEY_LINK, link);
         bool linkVisible = false;
         std::string linkText, text;
-        DialogDriver driver(kCallCaption, [&](HWND box) {
+        CDialogDriver driver(kCallCaption, [&](HWND box) {
             linkVisible = ItemVisible(box, IDC_FACEKIT_LINK);
             linkText = ItemText(box, IDC_FACEKIT_LINK);
             text = ItemText(box, IDC_FACEKIT_TEXT);
@@ -371,7 +372,7 @@ TEST_F(FacekitPickers, CancelledFolderPickerAnswersOneWithEmptyFolder)
     CParamList list;
     list.SetString(FACEKITKEY_TEXT, "Choose a folder");
     bool ownerEnabledMeanwhile = true;
-    DialogDriver driver(nullptr, [&](HWND picker) {
+    CDialogDriver driver(nullptr, [&](HWND picker) {
         ownerEnabledMeanwhile = ::IsWindowEnabled(m_owner.Get()) != 0;
         Command(picker, IDCANCEL);
     });
@@ -398,7 +399,7 @@ TEST_F(FacekitPickers, ChosenFolderComesBackInSlashFormWithTrailingSlash)
 
     CParamList list;
     list.SetString(FACEKITKEY_TEXT, "Choose a folder");
-    DialogDriver driver(nullptr, [&](HWND picker) {
+    CDialogDriver driver(nullptr, [&](HWND picker) {
         ::SendMessageA(picker, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(windows));
         Command(picker, IDOK);
     });
@@ -416,7 +417,7 @@ TEST_F(FacekitPickers, PickerLeavesAnAlreadyDisabledOwnerDisabled)
     for (uint32_t command : {FACEKITCMD_BROWSEFOLDER, FACEKITCMD_OPENFILE}) {
         CParamList list;
         list.SetString(FACEKITKEY_TEXT, "Choose");
-        DialogDriver driver(nullptr, [&](HWND picker) { Command(picker, IDCANCEL); });
+        CDialogDriver driver(nullptr, [&](HWND picker) { Command(picker, IDCANCEL); });
         EXPECT_EQ(m_client.Call(command, 0, &list), 1u) << command;
         driver.Wait();
         ASSERT_TRUE(driver.Found()) << command;
@@ -430,7 +431,7 @@ TEST_F(FacekitPickers, CancelledFilePickerAnswersOneWithoutFile)
     CParamList list;
     bool ownerEnabledMeanwhile = true;
     // The picker's title is the call block's caption.
-    DialogDriver driver("Facekit picker caption", [&](HWND picker) {
+    CDialogDriver driver("Facekit picker caption", [&](HWND picker) {
         ownerEnabledMeanwhile = ::IsWindowEnabled(m_owner.Get()) != 0;
         Command(picker, IDCANCEL);
     });
@@ -455,12 +456,9 @@ TEST_F(FacekitPickers, ChosenFileComesBackInSlashForm)
             ch = '/';
 
     CParamList list;
-    DialogDriver driver("Facekit picker caption", [&](HWND picker) {
+    CDialogDriver driver("Facekit picker caption", [&](HWND picker) {
         // The file name box: a combo box (cmb13) or an edit control (edt1).
-        HWND name = ::GetDlgItem(picker, 0x47c);
-        if (!name)
-            name = ::GetDlgItem(picker, 0x480);
-        ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file));
+        Type(picker, ::GetDlgItem(picker, 0x47c) ? 0x47c : 0x480, file);
         Command(picker, IDOK);
     });
     uint32_t answer = m_client.Call(FACEKITCMD_OPENFILE, 0, &list);

@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 using namespace facekit_test;
+using namespace dialogs;
 
 namespace {
 

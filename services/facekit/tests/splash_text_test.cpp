@@ -8,6 +8,7 @@
 #include "services/facekit/tests/facekit_test_support.h"
 
 using namespace facekit_test;
+using namespace dialogs;
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The support object under Wine and Xvfb: its boxes are Facekit's real
-// dialogs, pressed by a watcher thread as a user would.
+// dialogs, pressed by the dialog driver's thread as a user would.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,12 +8,29 @@
 
 #include "common/clients.h"
 #include "services/groundwork/supportobject.h"
-#include "testing/dialogwatch.h"
+#include "testing/dialogdriver.h"
 
 namespace {
 
 const char kCaption[] = "support test";
 const char kName[] = "GroundworkTest_Name";
+
+// What a box showed before it was pressed: its message (control 201) and
+// the state of its don't-show box (207, or the box the press sets; -1 when
+// there is none).
+struct Seen {
+    std::string text;
+    int check = -1;
+};
+
+CDialogDriver::Action Note(Seen& seen, int button, int checkBox = 0, int checkState = BST_UNCHECKED)
+{
+    return [&seen, button, checkBox, checkState](HWND box) {
+        seen.text = dialogs::ItemText(box, 201);
+        seen.check = dialogs::CheckState(box, checkBox ? checkBox : 207);
+        CDialogDriver::Press(button, checkBox, checkState)(box);
+    };
+}
 
 class SupportObject : public ::testing::Test {
 protected:
@@ -41,15 +58,16 @@ protected:
 
 TEST_F(SupportObject, MessageWithANameIsShownOnce)
 {
-    CDialogWatch watch(kCaption, {IDOK});
+    Seen seen;
+    CDialogDriver watch(kCaption, Note(seen, IDOK));
     EXPECT_EQ(m_support.MessageBox("first time", kName), 0u);
-    ASSERT_TRUE(watch.Join()) << "the box was shown";
-    EXPECT_EQ(watch.CheckSeen(), BST_CHECKED) << "a message starts with the box ticked";
+    ASSERT_TRUE(watch.Wait()) << "the box was shown";
+    EXPECT_EQ(seen.check, BST_CHECKED) << "a message starts with the box ticked";
     EXPECT_EQ(m_config.GetDontShow(kName), 1);
 
-    CDialogWatch none(kCaption, {IDOK}, 1500);
+    CDialogDriver none(kCaption, CDialogDriver::Press(IDOK), 1500);
     EXPECT_EQ(m_support.MessageBox("second time", kName), 0u);
-    EXPECT_FALSE(none.Join()) << "suppressed: nothing shown";
+    EXPECT_FALSE(none.Wait()) << "suppressed: nothing shown";
 }
 
 TEST_F(SupportObject, StoredAnswersSuppressQuestionsOnlyWithOne)
@@ -60,52 +78,54 @@ TEST_F(SupportObject, StoredAnswersSuppressQuestionsOnlyWithOne)
 
     m_config.SetDontShow(kName, 2);
     {
-        CDialogWatch none(kCaption, {IDOK}, 1500);
+        CDialogDriver none(kCaption, CDialogDriver::Press(IDOK), 1500);
         EXPECT_EQ(m_support.MessageBox("m", kName), 0u);
-        EXPECT_FALSE(none.Join()) << "any non-zero value suppresses a message";
+        EXPECT_FALSE(none.Wait()) << "any non-zero value suppresses a message";
     }
-    CDialogWatch shown(kCaption, {IDCANCEL});
+    Seen seen;
+    CDialogDriver shown(kCaption, Note(seen, IDCANCEL));
     EXPECT_EQ(m_support.Question("asked anyway", 1, kName), 0u);
-    EXPECT_TRUE(shown.Join()) << "2 does not suppress a question";
-    EXPECT_EQ(shown.CheckSeen(), BST_UNCHECKED) << "a question starts unticked";
+    EXPECT_TRUE(shown.Wait()) << "2 does not suppress a question";
+    EXPECT_EQ(seen.check, BST_UNCHECKED) << "a question starts unticked";
     EXPECT_EQ(m_config.GetDontShow(kName), 2) << "left unticked: nothing written";
 }
 
 TEST_F(SupportObject, TickingTheBoxStoresTheAnswerWhateverTheButton)
 {
-    CDialogWatch watch(kCaption, {IDCANCEL, 207, BST_CHECKED});
+    CDialogDriver watch(kCaption, CDialogDriver::Press(IDCANCEL, 207, BST_CHECKED));
     EXPECT_EQ(m_support.Question("tick and cancel", 1, kName), 0u);
-    ASSERT_TRUE(watch.Join());
+    ASSERT_TRUE(watch.Wait());
     EXPECT_EQ(m_config.GetDontShow(kName), 1);
     EXPECT_EQ(m_support.Question("now suppressed", 1, kName), 1u) << "the default answer";
 }
 
 TEST_F(SupportObject, ThreeButtonQuestions)
 {
-    CDialogWatch watch(kCaption, {217});
+    CDialogDriver watch(kCaption, CDialogDriver::Press(217));
     EXPECT_EQ(m_support.ChoiceBox("pick", 1, "One", "Two", "Three", ""), 2u);
-    EXPECT_TRUE(watch.Join());
-    CDialogWatch third(kCaption, {218});
+    EXPECT_TRUE(watch.Wait());
+    CDialogDriver third(kCaption, CDialogDriver::Press(218));
     CParamList list;
     list.SetString(GROUNDWORKKEY_TEXT, "standard");
     list.SetInt(GROUNDWORKKEY_DEFAULTANSWER, 3);
     EXPECT_EQ(m_support.Call(GROUNDWORKCMD_QUESTION3, m_support.BlockParam(), &list), 3u);
-    EXPECT_TRUE(third.Join());
+    EXPECT_TRUE(third.Wait());
 }
 
 TEST_F(SupportObject, ErrorReports)
 {
     {
-        CDialogWatch none(kCaption, {IDOK}, 1500);
+        CDialogDriver none(kCaption, CDialogDriver::Press(IDOK), 1500);
         EXPECT_EQ(m_support.ReportError("x", 3, 711), 0u) << "class 3 has no entry";
         EXPECT_EQ(m_support.ReportError("x", 2, 9999), 0u);
-        EXPECT_FALSE(none.Join());
+        EXPECT_FALSE(none.Wait());
     }
-    CDialogWatch watch(kCaption, {IDOK});
+    Seen seen;
+    CDialogDriver watch(kCaption, Note(seen, IDOK));
     EXPECT_EQ(m_support.ReportError("Opening failed.", 2, 711), 1u);
-    ASSERT_TRUE(watch.Join());
-    EXPECT_NE(watch.TextSeen().find("Opening failed.\n\nThe password is wrong"), std::string::npos)
-        << watch.TextSeen();
+    ASSERT_TRUE(watch.Wait());
+    EXPECT_NE(seen.text.find("Opening failed.\n\nThe password is wrong"), std::string::npos)
+        << seen.text;
 }
 
 TEST(SupportTables, ReportStrings)
@@ -133,29 +153,31 @@ TEST_F(SupportObject, UpdateReminderDates)
     m_config.DeleteValue("\\Support", "UpdateDate");
     m_config.DeleteValue("\\DontShowDialogs", "OnlineUpdate");
     {
-        CDialogWatch none(kCaption, {IDCANCEL}, 1500);
+        CDialogDriver none(kCaption, CDialogDriver::Press(IDCANCEL), 1500);
         EXPECT_EQ(m_support.UpdateReminder(1), 0u);
-        EXPECT_FALSE(none.Join()) << "the first call only sets the date, even when forced";
+        EXPECT_FALSE(none.Wait()) << "the first call only sets the date, even when forced";
     }
     EXPECT_EQ(static_cast<uint32_t>(m_config.GetInt("\\Support", "UpdateDate")), today + 10 * 86400);
     {
-        CDialogWatch none(kCaption, {IDCANCEL}, 1500);
+        CDialogDriver none(kCaption, CDialogDriver::Press(IDCANCEL), 1500);
         m_support.UpdateReminder(0);
-        EXPECT_FALSE(none.Join()) << "not due yet";
+        EXPECT_FALSE(none.Wait()) << "not due yet";
     }
     m_config.SetInt("\\Support", "UpdateDate", static_cast<int32_t>(today - 86400 + 3600));
     {
-        CDialogWatch asked(kCaption, {IDCANCEL});
+        Seen seen;
+        CDialogDriver asked(kCaption, Note(seen, IDCANCEL));
         m_support.UpdateReminder(0);
-        EXPECT_TRUE(asked.Join()) << "due: the question is asked";
-        EXPECT_EQ(asked.CheckSeen(), BST_UNCHECKED) << "with its don't-show box";
+        EXPECT_TRUE(asked.Wait()) << "due: the question is asked";
+        EXPECT_EQ(seen.check, BST_UNCHECKED) << "with its don't-show box";
     }
     EXPECT_EQ(static_cast<uint32_t>(m_config.GetInt("\\Support", "UpdateDate")), today + 30 * 86400);
     {
-        CDialogWatch forced(kCaption, {IDCANCEL});
+        Seen seen;
+        CDialogDriver forced(kCaption, Note(seen, IDCANCEL));
         m_support.UpdateReminder(1);
-        EXPECT_TRUE(forced.Join()) << "forced: asked on any day";
-        EXPECT_EQ(forced.CheckSeen(), -1) << "without a check box";
+        EXPECT_TRUE(forced.Wait()) << "forced: asked on any day";
+        EXPECT_EQ(seen.check, -1) << "without a check box";
     }
     m_config.DeleteValue("\\Support", "UpdateDate");
 }
@@ -197,11 +219,11 @@ TEST_F(SupportObject, ModuleProgramNamesStayInTheProgramFolder)
 
 TEST_F(SupportObject, DebugCommandAnswersHallo)
 {
-    CDialogWatch watch(kCaption, {IDOK});
+    CDialogDriver watch(kCaption, CDialogDriver::Press(IDOK));
     CParamList list;
     EXPECT_EQ(m_support.Call(GROUNDWORKCMD_DEBUG, 0, &list), 0u);
     EXPECT_TRUE(list.GetString(GROUNDWORKKEY_RESULT).IsEqual("Hallo"));
-    watch.Join();
+    watch.Wait();
 }
 
 } // namespace

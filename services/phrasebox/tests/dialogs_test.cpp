@@ -1,126 +1,29 @@
 // PhraseboxObject over real COM, created by CLSID through CPhraseboxClient as
-// a caller would. A helper thread finds the dialog the call shows, types into
-// its fields by message, reads what it shows and presses its buttons; the
-// result comes back as the caller sees it. The quality meter is rated by
+// a caller would. The dialog driver's thread finds the dialog the call shows,
+// types into its fields by message, reads what it shows and presses its
+// buttons; the result comes back as the caller sees it. The quality meter is rated by
 // Cipher's password helper, which must be registered.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/clients.h"
 #include "platform/win32.h"
 #include "services/phrasebox/phrasebox.h"
 #include "services/phrasebox/phraseboxres.h"
+#include "testing/dialogdriver.h"
 
 #include <commctrl.h>
+
+using namespace dialogs;
 
 namespace {
 
 const char kCaption[] = "Phrasebox test caption";
-
-// ---- reading and working a dialog from another thread ---------------------------
-
-std::string WindowText(HWND window)
-{
-    char text[1024] = {0};
-    ::GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-std::string ItemText(HWND dialog, int id) { return WindowText(::GetDlgItem(dialog, id)); }
-bool ItemVisible(HWND dialog, int id)
-{
-    HWND item = ::GetDlgItem(dialog, id);
-    return item && (::GetWindowLongA(item, GWL_STYLE) & WS_VISIBLE) != 0;
-}
-bool ItemEnabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != 0; }
-// Typing by message: the field's whole text replaced.
-void Type(HWND dialog, int id, const char* text)
-{
-    ::SendMessageA(::GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-}
-// The command of a button, posted (the handler may open a box of its own).
-void Command(HWND dialog, int id)
-{
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
-}
-void Click(HWND dialog, int id) { ::SendMessageA(::GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
-
-struct Search {
-    HWND except;
-    std::vector<HWND> found;
-};
-BOOL CALLBACK CollectDialog(HWND window, LPARAM lp)
-{
-    Search* s = reinterpret_cast<Search*>(lp);
-    char cls[16] = {0};
-    ::GetClassNameA(window, cls, sizeof cls);
-    if (std::strcmp(cls, "#32770") == 0 && window != s->except && ::IsWindowVisible(window))
-        s->found.push_back(window);
-    return TRUE;
-}
-// A visible dialog of thread other than except, waited for up to 10 s.
-HWND WaitForDialog(DWORD thread, HWND except = nullptr)
-{
-    DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < 10000) {
-        Search s{except, {}};
-        ::EnumThreadWindows(thread, &CollectDialog, reinterpret_cast<LPARAM>(&s));
-        if (!s.found.empty()) {
-            ::Sleep(50); // let it finish its first paint
-            return s.found.front();
-        }
-        ::Sleep(20);
-    }
-    return nullptr;
-}
-bool WaitUntilGone(HWND window)
-{
-    DWORD start = ::GetTickCount();
-    while (::IsWindow(window)) {
-        if (::GetTickCount() - start > 10000)
-            return false;
-        ::Sleep(20);
-    }
-    return true;
-}
-
-// Runs action on the dialog the creating thread shows next. When none shows
-// up, or the action leaves it open, the thread's dialogs are closed so that
-// the test fails instead of hanging.
-class DialogDriver {
-public:
-    explicit DialogDriver(std::function<void(HWND)> action)
-        : m_action(std::move(action)), m_nThread(::GetCurrentThreadId())
-    {
-        m_thread = std::thread([this] {
-            HWND dialog = WaitForDialog(m_nThread);
-            if (dialog) {
-                m_bFound = true;
-                m_action(dialog);
-            }
-        });
-    }
-    ~DialogDriver() { Wait(); }
-    void Wait()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    bool Found() const { return m_bFound; }
-
-private:
-    std::function<void(HWND)> m_action;
-    DWORD m_nThread;
-    std::atomic<bool> m_bFound{false};
-    std::thread m_thread;
-};
 
 // The string id of the English language library beside the registered module.
 std::string Label(unsigned id)
@@ -180,7 +83,7 @@ TEST_F(PhraseboxDialogs, EntryShowsCallersCaptionIconAndPrompt)
     std::string caption, prompt;
     HICON icon = nullptr, windowIcon = nullptr;
     bool lookupShown = true;
-    DialogDriver driver([&](HWND d) {
+    CDialogDriver driver([&](HWND d) {
         caption = WindowText(d);
         prompt = ItemText(d, IDC_PHRASEBOX_PROMPT);
         icon = reinterpret_cast<HICON>(::SendMessageA(::GetDlgItem(d, IDC_PHRASEBOX_ICON), STM_GETICON, 0, 0));
@@ -204,7 +107,7 @@ TEST_F(PhraseboxDialogs, EntryOkOnlyWithTextAndEnterDoesNothingWhileEmpty)
 {
     std::vector<bool> enabled;
     std::string defaultPrompt;
-    DialogDriver driver([&](HWND d) {
+    CDialogDriver driver([&](HWND d) {
         defaultPrompt = ItemText(d, IDC_PHRASEBOX_PROMPT);
         enabled.push_back(ItemEnabled(d, IDOK));
         Type(d, IDC_PHRASEBOX_PASSWORD, "abc");
@@ -253,7 +156,7 @@ TEST_F(PhraseboxDialogs, KeyHundredOnlyAfterOk)
     for (const CloseCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.command) + " \"" + c.password + "\" button " +
                      std::to_string(c.button));
-        DialogDriver driver([&](HWND d) {
+        CDialogDriver driver([&](HWND d) {
             Type(d, IDC_PHRASEBOX_PASSWORD, c.password);
             if (c.confirmation)
                 Type(d, IDC_PHRASEBOX_CONFIRM, c.confirmation);
@@ -297,7 +200,7 @@ TEST_F(PhraseboxDialogs, QualityMeterFollowsThePasswordHelpersRating)
     std::vector<Seen> seen;
     bool meterShown = false;
     int rangeHigh = -1;
-    DialogDriver driver([&](HWND d) {
+    CDialogDriver driver([&](HWND d) {
         meterShown = ItemVisible(d, IDC_PHRASEBOX_METER) && ItemVisible(d, IDC_PHRASEBOX_BITS) &&
                      ItemVisible(d, IDC_PHRASEBOX_METERLABEL);
         rangeHigh = static_cast<int>(::SendMessageA(::GetDlgItem(d, IDC_PHRASEBOX_METER),
@@ -335,11 +238,11 @@ TEST_F(PhraseboxDialogs, MismatchShowsTheErrorAndKeepsTheDialogOpen)
 {
     std::string boxCaption, boxText, first, second;
     bool boxFound = false, stillOpen = false;
-    DialogDriver driver([&](HWND d) {
+    CDialogDriver driver([&](HWND d) {
         Type(d, IDC_PHRASEBOX_PASSWORD, "alpha-1");
         Type(d, IDC_PHRASEBOX_CONFIRM, "alpha-2");
         Command(d, IDOK);
-        HWND box = WaitForDialog(::GetWindowThreadProcessId(d, nullptr), d);
+        HWND box = WaitForDialog(::GetWindowThreadProcessId(d, nullptr), nullptr, d);
         if (box) {
             boxFound = true;
             boxCaption = WindowText(box);
@@ -409,7 +312,7 @@ TEST_F(PhraseboxDialogs, LookUpButtonOnlyOnRequestAndItAsksForThePasswordManager
         g_lookupMessages = 0;
         bool shown = false, openAfterClick = false;
         int received = 0;
-        DialogDriver driver([&](HWND d) {
+        CDialogDriver driver([&](HWND d) {
             shown = ItemVisible(d, IDC_PHRASEBOX_LOOKUP);
             if (shown) {
                 Click(d, IDC_PHRASEBOX_LOOKUP);

@@ -1,42 +1,28 @@
 // Trayhost.exe started as a user starts it, with the suite's registered
 // modules: it comes up hidden with /booting, a second start ends by itself
 // while the first keeps running, the tray messages show the window and open
-// the menu, and the exit command ends it after its question.
+// the menu, and the exit command ends it after its question. Its windows
+// are found and pressed with the dialog driver's tools.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/win32.h"
+#include "testing/dialogdriver.h"
 
 namespace {
 
 const char kProgram[] = VX_BIN_DIR "/Trayhost.exe";
 
-// Calls visit(window, class, title) for each top-level window of process pid
-// until it answers false.
-typedef std::function<bool(HWND, const std::string&, const std::string&)> WindowVisitor;
-void ForEachWindowOf(DWORD pid, const WindowVisitor& visit)
+// The program's top-level dialogs (visible ones only unless told).
+std::vector<HWND> DialogsOf(DWORD pid, bool visibleOnly = true, const char* caption = nullptr)
 {
-    struct Ctx {
-        DWORD pid;
-        const WindowVisitor* visit;
-    } ctx = {pid, &visit};
-    struct Enum {
-        static BOOL CALLBACK Proc(HWND w, LPARAM lp)
-        {
-            auto* c = reinterpret_cast<Ctx*>(lp);
-            DWORD owner = 0;
-            ::GetWindowThreadProcessId(w, &owner);
-            if (owner != c->pid)
-                return TRUE;
-            char cls[64] = {0}, title[128] = {0};
-            ::GetClassNameA(w, cls, sizeof cls);
-            ::GetWindowTextA(w, title, sizeof title);
-            return (*c->visit)(w, cls, title) ? TRUE : FALSE;
-        }
-    };
-    ::EnumWindows(&Enum::Proc, reinterpret_cast<LPARAM>(&ctx));
+    dialogs::WindowQuery q;
+    q.process = pid;
+    q.caption = caption;
+    q.visibleOnly = visibleOnly;
+    return dialogs::FindWindows(q);
 }
 
 // Presses OK on every box of the program's missing modules (the Safe and the
@@ -45,14 +31,12 @@ void ForEachWindowOf(DWORD pid, const WindowVisitor& visit)
 int PressBoxes(DWORD pid)
 {
     int pressed = 0;
-    ForEachWindowOf(pid, [&](HWND w, const std::string& cls, const std::string&) {
-        if (cls == "#32770" && ::IsWindowVisible(w) && !::GetDlgItem(w, 17000)) {
-            ::PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                           reinterpret_cast<LPARAM>(::GetDlgItem(w, IDOK)));
+    for (HWND w : DialogsOf(pid)) {
+        if (!::GetDlgItem(w, 17000)) {
+            dialogs::Command(w, IDOK);
             ++pressed;
         }
-        return true;
-    });
+    }
     return pressed;
 }
 
@@ -71,33 +55,36 @@ void WaitUntilQuiet(DWORD pid, DWORD maxMs)
 
 HWND FindServiceWindow(DWORD pid)
 {
-    HWND found = nullptr;
-    ForEachWindowOf(pid, [&](HWND w, const std::string& cls, const std::string& title) {
-        if (cls == "#32770" && title == "Verdanix" && ::GetDlgItem(w, 17000)) {
-            found = w;
-            return false;
-        }
-        return true;
-    });
-    return found;
+    for (HWND w : DialogsOf(pid, false, "Verdanix")) {
+        if (::GetDlgItem(w, 17000))
+            return w;
+    }
+    return nullptr;
 }
 
 // The program's top-level windows, for failure messages.
 std::string Describe(DWORD pid)
 {
+    dialogs::WindowQuery q;
+    q.className = nullptr;
+    q.process = pid;
+    q.visibleOnly = false;
     std::string text;
-    ForEachWindowOf(pid, [&](HWND w, const std::string& cls, const std::string& title) {
-        text += "[" + cls + " '" + title + "' " + (::IsWindowVisible(w) ? "visible" : "hidden") +
+    for (HWND w : dialogs::FindWindows(q)) {
+        char cls[64] = {0};
+        ::GetClassNameA(w, cls, sizeof cls);
+        text += "[" + std::string(cls) + " '" + dialogs::WindowText(w) + "' " +
+                (::IsWindowVisible(w) ? "visible" : "hidden") +
                 (::IsWindowEnabled(w) ? "" : " disabled") + "] ";
-        return true;
-    });
+    }
     return text;
 }
 
 bool HasPopupMenu()
 {
-    return ::FindWindowA("#32768", nullptr) != nullptr &&
-           ::IsWindowVisible(::FindWindowA("#32768", nullptr));
+    dialogs::WindowQuery q;
+    q.className = "#32768";
+    return !dialogs::FindWindows(q).empty();
 }
 
 PROCESS_INFORMATION Launch(const char* arguments)

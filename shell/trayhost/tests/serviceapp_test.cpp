@@ -17,7 +17,7 @@
 #include "common/protocol/welcome.h"
 #include "shell/trayhost/serviceapp.h"
 #include "shell/trayhost/trayhostres.h"
-#include "testing/dialogwatch.h"
+#include "testing/dialogdriver.h"
 #include "testing/stubsuite/stubsuite.h"
 
 namespace {
@@ -471,9 +471,10 @@ TEST_F(ServiceApp, ExitAsksThenShutsDownInOrder)
 TEST_F(ServiceApp, MissingSafeIsNotedAndItsControlsHidden)
 {
     m_stubs.setAbsent(ROLE_SAFE, 1);
-    CDialogWatch note("Verdanix INTERNAL ERROR", {IDOK});
+    CDialogDriver note("Verdanix INTERNAL ERROR", CDialogDriver::Press(IDOK), 10000,
+                       CDialogDriver::LeaveDialogs);
     ASSERT_TRUE(Start(""));
-    EXPECT_TRUE(note.Join()) << "SERVICE005 is shown";
+    EXPECT_TRUE(note.Wait()) << "SERVICE005 is shown";
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(Window(), IDC_TRAYHOST_SAFE)));
     Tray(TRAYICON_MAIN, WM_RBUTTONUP);
     for (UINT id : g_menu)
@@ -483,11 +484,13 @@ TEST_F(ServiceApp, MissingSafeIsNotedAndItsControlsHidden)
 TEST_F(ServiceApp, MissingPhraseboxEndsTheStart)
 {
     m_stubs.setAbsent(ROLE_PHRASEBOX, 1);
-    CDialogWatch box("Verdanix DLL LOAD ERROR", {IDOK});
-    CDialogWatch internal("Verdanix INTERNAL ERROR", {IDOK}, 3000);
+    CDialogDriver box("Verdanix DLL LOAD ERROR", CDialogDriver::Press(IDOK), 10000,
+                      CDialogDriver::LeaveDialogs);
+    CDialogDriver internal("Verdanix INTERNAL ERROR", CDialogDriver::Press(IDOK), 3000,
+                           CDialogDriver::LeaveDialogs);
     EXPECT_FALSE(Start(""));
-    box.Join();
-    internal.Join();
+    box.Wait();
+    internal.Wait();
     EXPECT_TRUE(box.Found() || internal.Found());
     EXPECT_EQ(m_stubs.Count(ROLE_SAFE, APICMD_INIT), 0);
 }
