@@ -28,6 +28,7 @@
 
 #include "common/chainarchive.h"
 #include "common/filetools.h"
+#include "containers/carrier/carrierfile.h"
 #include "containers/kapsel/compression.h"
 #include "containers/kapsel/container.h"
 #include "containers/kapsel/containerstreams.h"
@@ -142,7 +143,7 @@ void ReadSealedCarrier(Scratch& s, const std::vector<uint8_t>& bytes, uint8_t mo
     CParamValue iv;
     const uint32_t ivLength = (mode & 0x08) && !bytes.empty() ? bytes[0] % 16u : 8u;
     iv.SetData(kIv, static_cast<int>(ivLength));
-    carrierHeader.SetValue(CARRIERKEY_IV, iv);
+    carrierHeader.SetValue(CARRIERHDR_VALUE, iv);
     s.services.SetCarrier(fuzzseal::SealRecords(s.services, 0, kIv, 8, Plain(bytes),
                                                 PlainLength(bytes), Cut(bytes)),
                           carrierHeader);

@@ -6,6 +6,7 @@
 
 #include "common/filetools.h"
 #include "common/moduletools.h"
+#include "containers/carrier/carrierfile.h"
 #include "containers/kapsel/containerstreams.h"
 #include "platform/os.h"
 
@@ -127,7 +128,7 @@ uint32_t WriteCarrier(ContainerServices& services, const char* path, uint32_t fo
         }
     }
     CParamList carrierHeader;
-    carrierHeader.SetInt(CARRIERKEY_DATALENGTH, static_cast<int32_t>(length));
+    carrierHeader.SetInt(CARRIERHDR_LENGTH, static_cast<int32_t>(length));
     ParamArchiveTarget target = {workFolder, sink, 0};
     CCarrierContainer carrier(services);
     int rc = carrier.Open(CParamArchive::modeWrite, path, format, password, &carrierHeader, &target);

@@ -38,12 +38,6 @@ enum : uint16_t {
     CONTAINERKEY_SIZE = 30,       // int, byte length of the content's binary form
 };
 
-// Keys of the carrier header list.
-enum : uint16_t {
-    CARRIERKEY_DATALENGTH = 100, // int, bytes of the data stream
-    CARRIERKEY_IV = 200,         // blob, 8 bytes
-};
-
 extern const char kContainerIdent[];     // "Verdanix Encrypted File"
 extern const char kContainerIdentOld[];  // "VerdanixEncryptedFile"
 

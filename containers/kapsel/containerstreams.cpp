@@ -5,6 +5,7 @@
 
 #include "common/filetools.h"
 #include "common/paramfile.h"
+#include "containers/carrier/carrierfile.h"
 #include "containers/kapsel/container.h"
 
 namespace {
@@ -722,14 +723,14 @@ int CCarrierContainer::Open(int mode, const char* path, uint32_t format, const c
         m_services.RandomBytes(iv, kIvLength);
         CParamValue ivValue;
         ivValue.SetData(iv, kIvLength);
-        header->SetValue(CARRIERKEY_IV, ivValue);
+        header->SetValue(CARRIERHDR_VALUE, ivValue);
     }
     if (rc == 0) {
         rc = m_carrier->Open(mode, path, format, password, header, target);
         m_bCarrierOpen = true;
     }
     if (rc == 0 && mode == modeRead) {
-        const CParamValue* ivValue = header->FindItem(CARRIERKEY_IV);
+        const CParamValue* ivValue = header->FindItem(CARRIERHDR_VALUE);
         if (!ivValue || ivValue->GetType() != PARAM_BLOB || ivValue->GetLength() != kIvLength ||
             !ivValue->GetData())
             rc = CONTAINER_BADIV;
