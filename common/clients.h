@@ -89,6 +89,23 @@ public:
                              int32_t* checkState, int32_t showCheckBox);
 };
 
+// The progress window of Facekit. Each operation sends one command with a
+// fresh list; only the position reports back (40 once after each Cancel).
+class CFacekitProgressClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CFacekitProgressClient, FacekitProgressObject)
+    // Creates the object when not yet connected and initialises it with the
+    // caller's block (key 1; not copied into the client) and the close-box
+    // option (1: the window has a close box). 1 when ready, else 0 and the
+    // object is released.
+    int Create(ClientBlock* block, uint8_t closeBox);
+    void Start(const char* text, int32_t range);
+    uint32_t SetPos(int32_t position, const char* text);
+    void PushLevel(int32_t width);
+    void PopLevel();
+    void End();
+};
+
 class CFacekitSplashClient : public CModuleClient {
 public:
     VX_CLIENT_CONSTRUCTORS(CFacekitSplashClient, FacekitSplashObject)
@@ -146,6 +163,10 @@ public:
     uint32_t GetWorkFolder(CTextBuf& out);
     uint32_t IsModified(ProgressSink* progress);
     uint32_t CheckWorkFolder();
+    // 1 when the work folder can be renamed (nothing in it is held open).
+    uint32_t RenameTest();
+    // out = the container's path ("" when it has none).
+    uint32_t GetPath(CTextBuf& out);
 };
 
 class CShredderClient : public CModuleClient {
@@ -201,6 +222,16 @@ public:
     uint32_t CloseAtShutdown();
     uint32_t ToggleOpen();
     uint32_t ShowDrive();
+    uint32_t Open();
+    uint32_t IsClosed();
+    uint32_t ChangePassword();
+    // out = the container file ("" when there is none).
+    uint32_t GetPath(CTextBuf& out);
+    // block: the caller's, whose owner window owns the dialogs (NULL: the client's).
+    uint32_t Move(ClientBlock* block);
+    uint32_t Backup(ClientBlock* block);
+    uint32_t Exists();
+    uint32_t CreateSilent(const char* password);
 };
 
 class CTracewipeClient : public CModuleClient {
@@ -297,5 +328,4 @@ VX_PLAIN_CLIENT(CSharedConfigClient, SharedConfigObject)
 VX_PLAIN_CLIENT(CExplorerbridgeClient, ExplorerbridgeObject)
 VX_PLAIN_CLIENT(CShredderUIConfigClient, ShredderUIConfigObject)
 VX_PLAIN_CLIENT(CDeskboltUIConfigClient, DeskboltUIConfigObject)
-VX_PLAIN_CLIENT(CFacekitProgressClient, FacekitProgressObject)
 #undef VX_PLAIN_CLIENT

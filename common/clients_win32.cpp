@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/paramfile.h"
+#include "common/modulebase.h"
 #include "common/protocol/cipher.h"
 #include "common/protocol/deskbolt.h"
 #include "common/protocol/entropia.h"
@@ -12,6 +13,7 @@
 #include "common/protocol/optionsdesk.h"
 #include "common/protocol/phrasebox.h"
 #include "common/protocol/postcloak.h"
+#include "common/protocol/safe.h"
 #include "common/protocol/shredder.h"
 #include "common/protocol/tracewipe.h"
 #include "common/protocol/vaultbook.h"
@@ -48,6 +50,14 @@ uint32_t SendCode(CModuleClient& client, uint32_t command, uint32_t dwParam, CPa
 {
     Sent s = Send(client, command, dwParam, list);
     return s.ok ? s.result : CLIENT_CALLFAILED;
+}
+
+// The same with key 1 = the given block.
+uint32_t SendCode(CModuleClient& client, uint32_t command, uint32_t dwParam, CParamList& list,
+                  ClientBlock* block)
+{
+    uint32_t result = client.Call(command, dwParam, &list, block);
+    return client.LastCallFailed() ? CLIENT_CALLFAILED : result;
 }
 
 // The text under key in the results, into out; false when it is not there.
@@ -383,6 +393,58 @@ uint32_t CFacekitClient::AskThreeButtons(const char* text, uint8_t standardCapti
     return s.result;
 }
 
+// ---- CFacekitProgressClient -------------------------------------------------------
+
+int CFacekitProgressClient::Create(ClientBlock* block, uint8_t closeBox)
+{
+    if (!m_bConnected && !CreateObject(CLSCTX_INPROC_SERVER))
+        return 0;
+    CParamList list;
+    list.SetInt(APIKEY_CLIENTBLOCK, Address(block), 0);
+    list.SetByte(FACEKITPROGRESSKEY_CLOSEBOX, closeBox, 0);
+    uint32_t result = Call(APICMD_INIT, BlockParam(), &list);
+    if (result != 0 || m_bLastCallFailed) {
+        Release();
+        return 0;
+    }
+    return 1;
+}
+
+void CFacekitProgressClient::Start(const char* text, int32_t range)
+{
+    CParamList list;
+    list.SetString(FACEKITPROGRESSKEY_LINE1, text, 0);
+    list.SetInt(FACEKITPROGRESSKEY_RANGE, range, 0);
+    Call(FACEKITPROGRESSCMD_START, 0, &list);
+}
+
+uint32_t CFacekitProgressClient::SetPos(int32_t position, const char* text)
+{
+    CParamList list;
+    list.SetString(FACEKITPROGRESSKEY_LINE2, text, 0);
+    list.SetInt(FACEKITPROGRESSKEY_POS, position, 0);
+    return Call(FACEKITPROGRESSCMD_SETPOS, 0, &list);
+}
+
+void CFacekitProgressClient::PushLevel(int32_t width)
+{
+    CParamList list;
+    list.SetInt(FACEKITPROGRESSKEY_WIDTH, width, 0);
+    Call(FACEKITPROGRESSCMD_PUSHLEVEL, 0, &list);
+}
+
+void CFacekitProgressClient::PopLevel()
+{
+    CParamList list;
+    Call(FACEKITPROGRESSCMD_POPLEVEL, 0, &list);
+}
+
+void CFacekitProgressClient::End()
+{
+    CParamList list;
+    Call(FACEKITPROGRESSCMD_END, 0, &list);
+}
+
 uint32_t CFacekitSplashClient::Show(uint32_t bitmap, uint32_t icon)
 {
     CParamList list;
@@ -560,6 +622,14 @@ uint32_t CKapselClient::IsModified(ProgressSink* progress)
 
 uint32_t CKapselClient::CheckWorkFolder() { return Plain(*this, KAPSELCMD_CHECKWORKFOLDER); }
 
+uint32_t CKapselClient::RenameTest() { return Plain(*this, KAPSELCMD_RENAMETEST); }
+
+uint32_t CKapselClient::GetPath(CTextBuf& out)
+{
+    CParamList list;
+    return WithOptionalText(*this, KAPSELCMD_GETPATH, list, KAPSELKEY_PATH, out);
+}
+
 // ---- shredder --------------------------------------------------------------------
 
 uint32_t CShredderClient::ShredFile(const char* path, ProgressSink* progress)
@@ -661,11 +731,40 @@ uint32_t CVaultbookClient::Backup(ClientBlock* block)
     return WithBlock(*this, VAULTBOOKCMD_BACKUP, block);
 }
 
-uint32_t CSafeClient::GetState() { return Plain(*this, 20); }
-uint32_t CSafeClient::Close() { return Plain(*this, 200); }
-uint32_t CSafeClient::CloseAtShutdown() { return Plain(*this, 201); }
-uint32_t CSafeClient::ToggleOpen() { return Plain(*this, 250); }
-uint32_t CSafeClient::ShowDrive() { return Plain(*this, 400); }
+uint32_t CSafeClient::GetState() { return Plain(*this, SAFECMD_GETSTATE); }
+uint32_t CSafeClient::Close() { return Plain(*this, SAFECMD_CLOSE); }
+uint32_t CSafeClient::CloseAtShutdown() { return Plain(*this, SAFECMD_CLOSEATSHUTDOWN); }
+uint32_t CSafeClient::ToggleOpen() { return Plain(*this, SAFECMD_TOGGLE); }
+uint32_t CSafeClient::ShowDrive() { return Plain(*this, SAFECMD_EXPLORE); }
+uint32_t CSafeClient::Open() { return Plain(*this, SAFECMD_OPEN); }
+uint32_t CSafeClient::IsClosed() { return Plain(*this, SAFECMD_ISCLOSED); }
+uint32_t CSafeClient::ChangePassword() { return Plain(*this, SAFECMD_CHANGEPASSWORD); }
+uint32_t CSafeClient::Exists() { return Plain(*this, SAFECMD_EXISTS); }
+
+uint32_t CSafeClient::GetPath(CTextBuf& out)
+{
+    CParamList list;
+    return WithOptionalText(*this, SAFECMD_GETPATH, list, SAFEKEY_PATH, out);
+}
+
+uint32_t CSafeClient::Move(ClientBlock* block)
+{
+    CParamList list;
+    return SendCode(*this, SAFECMD_MOVE, 0, list, block ? block : &m_block);
+}
+
+uint32_t CSafeClient::Backup(ClientBlock* block)
+{
+    CParamList list;
+    return SendCode(*this, SAFECMD_BACKUP, 0, list, block ? block : &m_block);
+}
+
+uint32_t CSafeClient::CreateSilent(const char* password)
+{
+    CParamList list;
+    list.SetString(SAFEKEY_PASSWORD, password, 0);
+    return SendCode(*this, SAFECMD_CREATESILENT, 0, list);
+}
 
 uint32_t CTracewipeClient::RunWithText(const char* text, CParamList* given)
 {

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/clients.h"
 #include "platform/win32.h"
 #include "testing/dialogdriver.h"
+#include "testing/scratchfolder.h"
 
 namespace {
 
@@ -25,9 +27,9 @@ std::vector<HWND> DialogsOf(DWORD pid, bool visibleOnly = true, const char* capt
     return dialogs::FindWindows(q);
 }
 
-// Presses OK on every box of the program's missing modules (the Safe and the
-// trace eraser are not part of this build) and the exit question; the
-// number pressed.
+// Presses OK on every box of the program's missing modules (the trace
+// eraser is not part of this build) and the exit question; the number
+// pressed.
 int PressBoxes(DWORD pid)
 {
     int pressed = 0;
@@ -166,6 +168,110 @@ TEST(TrayhostProgram, StartsHiddenOutlivesASecondStartAndExitsOnRequest)
     ::CloseHandle(first.hThread);
     ::CloseHandle(second.hProcess);
     ::CloseHandle(second.hThread);
+}
+
+// With Safe.dll registered the Safe button, its menu items and the Safe
+// tray menu come alive and work the real Safe: a click opens it (the new
+// password typed into Phrasebox's dialog), a second click closes it into
+// "safe.vxp".
+
+// Types the password into the program's password dialogs and presses OK on
+// its other boxes.
+void WorkSafeDialogs(DWORD pid, const char* password)
+{
+    for (HWND w : DialogsOf(pid)) {
+        if (::GetDlgItem(w, 17000))
+            continue;
+        char fieldClass[16] = {0};
+        if (HWND field = ::GetDlgItem(w, 201))
+            ::GetClassNameA(field, fieldClass, sizeof fieldClass);
+        if (std::string(fieldClass) == "Edit") {
+            dialogs::Type(w, 201, password);
+            dialogs::Type(w, 204, password); // the confirmation of a new password
+        }
+        dialogs::Command(w, IDOK);
+    }
+}
+
+template <class F> bool WaitWorking(DWORD pid, DWORD ms, F cond)
+{
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < ms) {
+        if (cond())
+            return true;
+        WorkSafeDialogs(pid, "Program test 5");
+        ::Sleep(100);
+    }
+    return cond();
+}
+
+TEST(TrayhostProgram, SafeButtonAndMenusDriveTheRegisteredSafe)
+{
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Korvel\\Verdanix\\3\\WorkingDirectories");
+    std::filesystem::path dir;
+    std::string root;
+    ASSERT_TRUE(MakeScratchFolder("vx_traysafe", &dir, &root));
+    {
+        CVerdanixConfigClient config;
+        ASSERT_EQ(config.CreateInProc(), 1);
+        config.SetString("\\Safe", "Database", root.c_str());
+        config.SetString("\\Safe", "WorkingDir", (root + "work/").c_str());
+        config.SetString("\\Safe", "Device", "Q:");
+        config.SetInt("\\Safe", "OpenAtOnce", 0);
+        config.SetDontShow("Safe_AskForDisplayOnOpen", 1);
+        config.Release();
+    }
+    const std::filesystem::path container = dir / "safe.vxp";
+    const std::filesystem::path work = dir / "work";
+
+    PROCESS_INFORMATION pi = Launch("/booting");
+    ASSERT_NE(pi.hProcess, nullptr);
+    HWND window = nullptr;
+    ASSERT_TRUE(WaitFor(pi.dwProcessId, 30000, [&] {
+        return (window = FindServiceWindow(pi.dwProcessId)) != nullptr && ::IsWindowEnabled(window);
+    }));
+    WaitUntilQuiet(pi.dwProcessId, 30000);
+
+    HWND button = ::GetDlgItem(window, 1001);
+    EXPECT_TRUE(button && (::GetWindowLongA(button, GWL_STYLE) & WS_VISIBLE))
+        << "the Safe button shows";
+    EXPECT_EQ(dialogs::ItemText(window, 1001), "Open Safe");
+
+    // The Safe's tray menu opens on a right click of its icon.
+    EXPECT_TRUE(WaitFor(pi.dwProcessId, 20000, [&] {
+        ::PostMessageA(window, WM_USER + 10, 33, WM_RBUTTONUP);
+        ::Sleep(300);
+        return HasPopupMenu();
+    })) << "the Safe tray menu";
+    ::PostMessageA(window, WM_CANCELMODE, 0, 0);
+    ::keybd_event(VK_ESCAPE, 0, 0, 0);
+    ::keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+    WaitFor(pi.dwProcessId, 3000, [] { return !HasPopupMenu(); });
+
+    // The button opens the Safe ...
+    dialogs::Command(window, 1001);
+    EXPECT_TRUE(WaitWorking(pi.dwProcessId, 60000, [&] {
+        return std::filesystem::is_directory(work) && dialogs::ItemText(window, 1001) == "Close Safe";
+    })) << Describe(pi.dwProcessId);
+    // ... and closes it into its file.
+    dialogs::Command(window, 1001);
+    EXPECT_TRUE(WaitWorking(pi.dwProcessId, 60000, [&] {
+        return !std::filesystem::exists(work) && std::filesystem::is_regular_file(container) &&
+               dialogs::ItemText(window, 1001) == "Open Safe";
+    })) << Describe(pi.dwProcessId);
+
+    ::PostMessageA(window, WM_COMMAND, 40011, 0);
+    EXPECT_TRUE(WaitFor(pi.dwProcessId, 30000,
+                        [&] { return ::WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }));
+    if (::WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0)
+        ::TerminateProcess(pi.hProcess, 1);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+    CVerdanixConfigClient config;
+    if (config.CreateInProc())
+        for (const char* name : {"Database", "WorkingDir", "Device"})
+            config.DeleteValue("\\Safe", name);
+    RemoveScratchFolder(dir);
 }
 
 } // namespace
