@@ -16,8 +16,10 @@
 #include "common/protocol/kapsel.h"
 #include "common/protocol/phrasebox.h"
 #include "common/protocol/postcloak.h"
+#include "common/protocol/safe.h"
 #include "common/protocol/shredder.h"
 #include "common/protocol/tracewipe.h"
+#include "common/protocol/vaultbook.h"
 #include "testing/testmodule/testmod.h"
 
 namespace {
@@ -247,32 +249,36 @@ TEST_F(ClientShortcuts, CommandsKeysTypesAndOrder)
          On<CShredderUIClient>([&](CShredderUIClient& c) { c.Show(1, "p"); })},
         {"Tracewipe RunWithText", TRACEWIPECMD_RUN, false, "200:110",
          On<CTracewipeClient>([&](CTracewipeClient& c) { c.RunWithText("t", nullptr); })},
-        {"Safe ToggleOpen", 250, false, "",
+        {"Safe ToggleOpen", SAFECMD_TOGGLE, false, "",
          On<CSafeClient>([&](CSafeClient& c) { c.ToggleOpen(); })},
+        {"Safe CreateSilent", SAFECMD_CREATESILENT, false, "200:110",
+         On<CSafeClient>([&](CSafeClient& c) { c.CreateSilent("pw"); })},
+        {"Safe Move", SAFECMD_MOVE, false, "1:40",
+         On<CSafeClient>([&](CSafeClient& c) { c.Move(&m_block); })},
         {"Deskbolt StartupLock", DESKBOLTCMD_STARTUP, false, "",
          On<CDeskboltClient>([&](CDeskboltClient& c) { c.StartupLock(); })},
-        {"VaultbookUI GetPath", 605, false, "",
+        {"VaultbookUI GetPath", VAULTBOOKUICMD_GETPATH, false, "",
          On<CVaultbookUIClient>([&](CVaultbookUIClient& c) { c.GetPath(text); })},
-        {"Vaultbook Open", 110, false, "",
+        {"Vaultbook Open", VAULTBOOKCMD_OPEN, false, "",
          On<CVaultbookClient>([&](CVaultbookClient& c) { c.Open(); })},
-        {"Vaultbook ChangePassword", 300, false, "1:40",
+        {"Vaultbook ChangePassword", VAULTBOOKCMD_CHANGEPASSWORD, false, "1:40",
          On<CVaultbookClient>([&](CVaultbookClient& c) { c.ChangePassword(&m_block); })},
-        {"Vaultbook GetState", 20, false, "",
+        {"Vaultbook GetState", VAULTBOOKCMD_GETSTATE, false, "",
          On<CVaultbookClient>([&](CVaultbookClient& c) { c.GetState(); })},
-        {"Vaultbook Close", 111, false, "",
+        {"Vaultbook Close", VAULTBOOKCMD_CLOSE, false, "",
          On<CVaultbookClient>([&](CVaultbookClient& c) { c.Close(); })},
-        {"Vaultbook WriteEntries", 401, false, "200:2",
+        {"Vaultbook WriteEntries", VAULTBOOKCMD_WRITEENTRIES, false, "200:2",
          On<CVaultbookClient>([&](CVaultbookClient& c) { c.WriteEntries(list); })},
-        {"Vaultbook ReadEntries", 400, false, "",
+        {"Vaultbook ReadEntries", VAULTBOOKCMD_READENTRIES, false, "",
          On<CVaultbookClient>([&](CVaultbookClient& c) {
              CParamTable table;
              c.ReadEntries(table);
          })},
-        {"Vaultbook GetPath", 605, false, "",
+        {"Vaultbook GetPath", VAULTBOOKCMD_GETPATH, false, "",
          On<CVaultbookClient>([&](CVaultbookClient& c) { c.GetPath(text); })},
-        {"Vaultbook Move", 610, false, "1:40",
+        {"Vaultbook Move", VAULTBOOKCMD_MOVE, false, "1:40",
          On<CVaultbookClient>([&](CVaultbookClient& c) { c.Move(&m_block); })},
-        {"Vaultbook Backup without a block", 611, false, "",
+        {"Vaultbook Backup without a block", VAULTBOOKCMD_BACKUP, false, "",
          On<CVaultbookClient>([&](CVaultbookClient& c) { c.Backup(nullptr); })},
     };
     for (const ShortcutCase& c : cases) {

@@ -13,7 +13,9 @@
 #include "common/protocol/facekit.h"
 #include "common/protocol/groundwork.h"
 #include "common/protocol/postcloak.h"
+#include "common/protocol/safe.h"
 #include "common/protocol/tracewipe.h"
+#include "common/protocol/vaultbook.h"
 #include "common/protocol/welcome.h"
 #include "shell/trayhost/serviceapp.h"
 #include "shell/trayhost/trayhostres.h"
@@ -260,7 +262,7 @@ TEST_F(ServiceApp, MainMenuFollowsTheSafeStateAndTheModulesPresent)
 {
     m_stubs.setAbsent(ROLE_DESKBOLT, 1);
     ASSERT_TRUE(Start(""));
-    m_stubs.setReply(ROLE_SAFE, 20, 0); // closed
+    m_stubs.setReply(ROLE_SAFE, SAFECMD_GETSTATE, SAFESTATE_CLOSED);
     Tray(TRAYICON_MAIN, WM_RBUTTONUP);
     ASSERT_EQ(g_menusShown, 1);
     const std::vector<UINT> closed = {IDM_WELCOME,   0,          IDM_SHOW,      IDM_SAFE_TOGGLE,
@@ -268,7 +270,7 @@ TEST_F(ServiceApp, MainMenuFollowsTheSafeStateAndTheModulesPresent)
                                       IDM_VAULTBOOK, IDM_OPTIONS, 0,             IDM_EXIT};
     EXPECT_EQ(g_menu, closed);
 
-    m_stubs.setReply(ROLE_SAFE, 20, 1); // open: two Safe items
+    m_stubs.setReply(ROLE_SAFE, SAFECMD_GETSTATE, SAFESTATE_OPEN); // two Safe items
     m_stubs.setNumber("WelcomeInitComplete", 1);
     m_stubs.setNumber("Debug", 1);
     Tray(TRAYICON_MAIN, WM_RBUTTONUP);
@@ -279,7 +281,7 @@ TEST_F(ServiceApp, MainMenuFollowsTheSafeStateAndTheModulesPresent)
 
     Tray(TRAYICON_SAFE, WM_RBUTTONUP);
     EXPECT_EQ(g_menu, (std::vector<UINT>{IDM_SAFE_TOGGLE, IDM_SAFE_EXPLORE}));
-    m_stubs.setReply(ROLE_SAFE, 20, 10); // working: no Safe item
+    m_stubs.setReply(ROLE_SAFE, SAFECMD_GETSTATE, SAFESTATE_BUSY); // no Safe item
     Tray(TRAYICON_SAFE, WM_RBUTTONUP);
     EXPECT_TRUE(g_menu.empty());
     EXPECT_EQ(g_menusShown, 4);
@@ -298,13 +300,13 @@ TEST_F(ServiceApp, TrayClicksWhileBusyOnlyBeep)
     EXPECT_EQ(g_beeps, 4);
     EXPECT_EQ(g_menusShown, 0);
     EXPECT_FALSE(::IsWindowVisible(Window()));
-    EXPECT_EQ(m_stubs.Count(ROLE_SAFE, 250), 0);
+    EXPECT_EQ(m_stubs.Count(ROLE_SAFE, SAFECMD_TOGGLE), 0);
 
     m_app->m_core.EndBusy();
     Tray(TRAYICON_MAIN, WM_LBUTTONUP);
     EXPECT_TRUE(::IsWindowVisible(Window())) << "a left click shows the window";
     Tray(TRAYICON_SAFE, WM_LBUTTONDBLCLK);
-    EXPECT_EQ(m_stubs.Count(ROLE_SAFE, 250), 1) << "a double click toggles the Safe";
+    EXPECT_EQ(m_stubs.Count(ROLE_SAFE, SAFECMD_TOGGLE), 1) << "a double click toggles the Safe";
     EXPECT_EQ(g_beeps, 4);
 }
 
@@ -344,10 +346,10 @@ TEST_F(ServiceHotKeys, CtrlF9ToF12RunTheirEntriesAndPlainKeysNothing)
         WORD key;
         int role;
         uint32_t command;
-    } cases[] = {{VK_F12, ROLE_SAFE, 250},
+    } cases[] = {{VK_F12, ROLE_SAFE, SAFECMD_TOGGLE},
                  {VK_F11, ROLE_DESKBOLT, DESKBOLTCMD_LOCK},
                  {VK_F10, ROLE_CLIPBOARD, CLIPBOARDCMD_ACTION},
-                 {VK_F9, ROLE_VAULTBOOKUI, 120}};
+                 {VK_F9, ROLE_VAULTBOOKUI, VAULTBOOKUICMD_SHOW}};
     for (const Case& c : cases) {
         Press(c.key, false);
         EXPECT_EQ(m_stubs.Count(c.role, c.command), 0) << "without Ctrl: " << c.key;
@@ -360,10 +362,10 @@ TEST_F(ServiceHotKeys, CtrlF9ToF12RunTheirEntriesAndPlainKeysNothing)
     Press(VK_F11, true);
     Press(VK_F9, true);
     m_app->m_core.EndBusy();
-    EXPECT_EQ(m_stubs.Count(ROLE_SAFE, 250), 1);
+    EXPECT_EQ(m_stubs.Count(ROLE_SAFE, SAFECMD_TOGGLE), 1);
     EXPECT_EQ(g_beeps, 1);
     EXPECT_EQ(m_stubs.Count(ROLE_DESKBOLT, DESKBOLTCMD_LOCK), 2);
-    EXPECT_EQ(m_stubs.Count(ROLE_VAULTBOOKUI, 120), 2);
+    EXPECT_EQ(m_stubs.Count(ROLE_VAULTBOOKUI, VAULTBOOKUICMD_SHOW), 2);
 }
 
 TEST_F(ServiceHotKeys, DebugModeHasOnlyTheMenuAndWindowKeys)
@@ -375,7 +377,7 @@ TEST_F(ServiceHotKeys, DebugModeHasOnlyTheMenuAndWindowKeys)
     Pump(200);
     Press(VK_F9, true);
     Press(VK_F10, true);
-    EXPECT_EQ(m_stubs.Count(ROLE_VAULTBOOKUI, 120), 0);
+    EXPECT_EQ(m_stubs.Count(ROLE_VAULTBOOKUI, VAULTBOOKUICMD_SHOW), 0);
     EXPECT_EQ(m_stubs.Count(ROLE_CLIPBOARD, CLIPBOARDCMD_ACTION), 0);
     Press(VK_F12, true);
     EXPECT_EQ(g_menusShown, 1) << "Ctrl+F12 shows the main menu";
@@ -402,12 +404,12 @@ TEST_F(ServiceApp, LogOffQueryGivesBackItsBusyPeriodWhenTheSessionGoesOn)
 
     // The Safe is still open after its shutdown close: the query is refused
     // and the program stays usable.
-    m_stubs.setReply(ROLE_SAFE, 20, 1);
+    m_stubs.setReply(ROLE_SAFE, SAFECMD_GETSTATE, SAFESTATE_OPEN);
     EXPECT_EQ(::SendMessageA(w, WM_QUERYENDSESSION, 0, 0), FALSE);
     EXPECT_EQ(m_app->m_core.GetBusyCount(), 0u);
     // The password manager refusing to close refuses before any clean-up.
-    m_stubs.setReply(ROLE_VAULTBOOKUI, 20, 1);
-    m_stubs.setReply(ROLE_VAULTBOOKUI, 111, 5);
+    m_stubs.setReply(ROLE_VAULTBOOKUI, VAULTBOOKUICMD_ISCREATED, 1);
+    m_stubs.setReply(ROLE_VAULTBOOKUI, VAULTBOOKUICMD_CLOSE, 5);
     EXPECT_EQ(::SendMessageA(w, WM_QUERYENDSESSION, 0, 0), FALSE);
     EXPECT_EQ(m_stubs.Count(ROLE_TRACEWIPE, TRACEWIPECMD_SHUTDOWNCLEANUP), 2);
     EXPECT_EQ(m_app->m_core.GetBusyCount(), 0u);
@@ -448,15 +450,15 @@ TEST_F(ServiceApp, ExitAsksThenShutsDownInOrder)
     EXPECT_TRUE(::IsWindowEnabled(w));
     // "Yes" while the Safe cannot be closed: the note, and it keeps running.
     m_stubs.setReply(ROLE_GROUNDWORK, GROUNDWORKCMD_QUESTION, 1);
-    m_stubs.setReply(ROLE_SAFE, 20, 1);
-    m_stubs.setReply(ROLE_SAFE, 200, 7);
+    m_stubs.setReply(ROLE_SAFE, SAFECMD_GETSTATE, SAFESTATE_OPEN);
+    m_stubs.setReply(ROLE_SAFE, SAFECMD_CLOSE, 7);
     const int notes = m_stubs.Count(ROLE_GROUNDWORK, GROUNDWORKCMD_MESSAGEBOX);
     EXPECT_FALSE(m_app->m_pDialog->Exit());
     EXPECT_EQ(m_stubs.Count(ROLE_GROUNDWORK, GROUNDWORKCMD_MESSAGEBOX), notes + 1);
     EXPECT_TRUE(::IsWindow(w));
     EXPECT_EQ(m_app->m_core.GetBusyCount(), 0u);
     // "Yes" with everything closed: stop, modules released in order.
-    m_stubs.setReply(ROLE_SAFE, 20, 0);
+    m_stubs.setReply(ROLE_SAFE, SAFECMD_GETSTATE, SAFESTATE_CLOSED);
     m_stubs.reset();
     m_stubs.setReply(ROLE_GROUNDWORK, GROUNDWORKCMD_QUESTION, 1);
     EXPECT_TRUE(m_app->m_pDialog->Exit());
