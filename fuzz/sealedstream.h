@@ -14,6 +14,7 @@
 #include "containers/kapsel/containerservices.h"
 #include "containers/kapsel/containerstreams.h"
 #include "security/cipher/cipherengine.h"
+#include "testing/hostservices.h"
 #include "testing/memparamarchive.h"
 
 namespace fuzzseal {
@@ -98,10 +99,8 @@ private:
 };
 
 // The portable services with the memory carrier as the carrier side.
-class Services : public ContainerServices {
+class Services : public CForwardingServices {
 public:
-    Services() : m_host(CreateHostContainerServices()) {}
-
     // The carrier the next CreateCarrier hands out.
     void SetCarrier(const std::vector<uint8_t>& bytes, const CParamList& header)
     {
@@ -109,38 +108,17 @@ public:
         m_carrierHeader.AssignFrom(header);
     }
 
-    std::unique_ptr<ContainerCipher> CreateCipher() override { return m_host->CreateCipher(); }
-    uint32_t CipherBlockSize(uint8_t a) override { return m_host->CipherBlockSize(a); }
-    int IsCipherSupported(uint8_t a) override { return m_host->IsCipherSupported(a); }
-    int IsCipherAvailable(uint8_t a) override { return m_host->IsCipherAvailable(a); }
-    int IsCompressionAvailable() override { return m_host->IsCompressionAvailable(); }
-    int IsCompressionSupported(uint8_t m) override { return m_host->IsCompressionSupported(m); }
-    uint32_t Compress(uint8_t m, const uint8_t* in, uint32_t n, uint8_t* out, uint32_t cap,
-                      uint32_t* outN) override
-    {
-        return m_host->Compress(m, in, n, out, cap, outN);
-    }
-    uint32_t Expand(uint8_t m, const uint8_t* in, uint32_t n, uint8_t* out, uint32_t cap,
-                    uint32_t* outN) override
-    {
-        return m_host->Expand(m, in, n, out, cap, outN);
-    }
-    int IsPasswordHelperAvailable() override { return 1; }
-    uint16_t PasswordCheckValue(const char* p) override { return m_host->PasswordCheckValue(p); }
     uint32_t RandomBytes(uint8_t* out, uint32_t n) override
     {
         std::memset(out, 0, n); // a reader draws none; a fixed answer keeps runs repeatable
         return 0;
     }
-    int IsShredderAvailable() override { return 1; }
-    uint32_t ShredFile(const char* path) override { return m_host->ShredFile(path); }
     std::unique_ptr<ContainerCarrier> CreateCarrier() override
     {
         return std::unique_ptr<ContainerCarrier>(new MemoryCarrier(m_carrierBytes, m_carrierHeader));
     }
 
 private:
-    std::unique_ptr<ContainerServices> m_host;
     std::vector<uint8_t> m_carrierBytes;
     CParamList m_carrierHeader;
 };
