@@ -9,8 +9,10 @@
 // Working: `Click` (the button clicks itself), `Command` (the button's
 // command posted to the dialog, for handlers that open boxes of their own),
 // `Type` (a field's whole text replaced), `SetCheck`.
-// Reading: `WindowText`, `ItemText`, `ItemVisible`, `ItemEnabled`,
-// `ItemChecked`, `CheckState`, `DefaultButton`, `FocusId`.
+// Reading: `WindowText`, `ItemText`, `StoredText` (no message: never waits
+// on a busy thread), `ClassOf`, `ItemVisible`, `ItemEnabled`, `ItemChecked`,
+// `CheckState`, `DefaultButton`, `FocusId`, `ProgressPosition`.
+// The system's folder browser: `SelectFolder`.
 //
 // `CDialogDriver` waits on its own thread for a dialog and runs an action on
 // it there:
@@ -34,6 +36,8 @@
 
 #include "platform/win32.h"
 
+#include <commctrl.h>
+
 namespace dialogs {
 
 // ---- reading ---------------------------------------------------------------
@@ -45,6 +49,26 @@ inline std::string WindowText(HWND window)
     return text;
 }
 inline std::string ItemText(HWND dialog, int id) { return WindowText(::GetDlgItem(dialog, id)); }
+// The text the system holds for a window, read without sending it a
+// message: a window of a busy or waiting thread does not hold the reader
+// up. Captions, labels and buttons keep their text there; an edit field
+// keeps its own (read it with WindowText).
+inline std::string StoredText(HWND window)
+{
+    wchar_t wide[1024] = {0};
+    if (!window || ::InternalGetWindowText(window, wide, 1023) <= 0)
+        return "";
+    char text[2048] = {0};
+    ::WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text - 1, nullptr, nullptr);
+    return text;
+}
+inline std::string ClassOf(HWND window)
+{
+    char cls[64] = {0};
+    if (window)
+        ::GetClassNameA(window, cls, sizeof cls - 1);
+    return cls;
+}
 inline bool ItemVisible(HWND dialog, int id)
 {
     HWND item = ::GetDlgItem(dialog, id);
@@ -63,6 +87,15 @@ inline int CheckState(HWND dialog, int id)
     if (!box || !::IsWindowVisible(box))
         return -1;
     return static_cast<int>(::SendMessageA(box, BM_GETCHECK, 0, 0));
+}
+// The position of a progress bar, asked for at most timeoutMs (the bar's
+// thread may be busy with the work it shows); 0 when it did not answer.
+inline int ProgressPosition(HWND bar, DWORD timeoutMs = 200)
+{
+    DWORD_PTR pos = 0;
+    if (!bar || !::SendMessageTimeoutA(bar, PBM_GETPOS, 0, 0, SMTO_NORMAL, timeoutMs, &pos))
+        return 0;
+    return static_cast<int>(pos);
 }
 // The dialog's default push button, 0 when it has none.
 inline int DefaultButton(HWND dialog)
@@ -100,6 +133,34 @@ inline void SetCheck(HWND dialog, int id, int state)
 {
     ::SendMessageA(::GetDlgItem(dialog, id), BM_SETCHECK, static_cast<WPARAM>(state), 0);
 }
+// Selects folder (either separator) in the system's folder browser; the
+// browser may still be filling its tree, so the selection is repeated until
+// the tree's current item is the folder's last name (at most about two
+// seconds). true when it held.
+inline bool SelectFolder(HWND browser, std::string folder)
+{
+    for (char& c : folder)
+        if (c == '/')
+            c = '\\';
+    while (folder.size() > 3 && folder.back() == '\\')
+        folder.pop_back();
+    const std::string leaf = folder.substr(folder.find_last_of('\\') + 1);
+    HWND tree = ::FindWindowExA(browser, nullptr, WC_TREEVIEWA, nullptr);
+    for (int k = 0; k < 100; ++k) {
+        ::SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+        ::Sleep(20);
+        char text[MAX_PATH] = {0};
+        TVITEMA item = {};
+        item.mask = TVIF_TEXT;
+        item.hItem = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+        item.pszText = text;
+        item.cchTextMax = sizeof text - 1;
+        if (item.hItem && ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) &&
+            ::lstrcmpiA(leaf.c_str(), text) == 0)
+            return true;
+    }
+    return false;
+}
 
 // ---- finding ---------------------------------------------------------------
 
@@ -121,13 +182,9 @@ inline bool Matches(HWND window, const WindowQuery& q)
     const DWORD thread = ::GetWindowThreadProcessId(window, &process);
     if ((q.thread && thread != q.thread) || (q.process && process != q.process))
         return false;
-    if (q.className) {
-        char cls[64] = {0};
-        ::GetClassNameA(window, cls, sizeof cls);
-        if (std::strcmp(cls, q.className) != 0)
-            return false;
-    }
-    return !q.caption || WindowText(window) == q.caption;
+    if (q.className && ClassOf(window) != q.className)
+        return false;
+    return !q.caption || StoredText(window) == q.caption;
 }
 
 // The top-level windows the query takes, in the system's order.
@@ -201,11 +258,12 @@ inline HWND WaitForDialog(DWORD thread, const char* caption = nullptr, HWND exce
     return WaitForWindow(q, timeoutMs);
 }
 
-// true once window is gone (at most timeoutMs).
-inline bool WaitUntilGone(HWND window, DWORD timeoutMs = 10000)
+// true once window is gone (at most timeoutMs); with orHidden, a window
+// that is hidden but not destroyed counts as gone.
+inline bool WaitUntilGone(HWND window, DWORD timeoutMs = 10000, bool orHidden = false)
 {
     const DWORD start = ::GetTickCount();
-    while (::IsWindow(window)) {
+    while (::IsWindow(window) && !(orHidden && !::IsWindowVisible(window))) {
         if (::GetTickCount() - start > timeoutMs)
             return false;
         ::Sleep(20);

@@ -1,25 +1,22 @@
 // The password database through the registered modules under Wine: a
 // VaultbookObject created by CLSID, with Kapsel, Phrasebox, Groundwork,
 // Facekit and Shredder behind it. Every dialog a command shows (password
-// dialogs, message boxes, questions, the folder browser) is answered by a
-// script thread as a user would, and the test checks which dialogs came in
-// which order, what they said, and what is left on disk.
+// dialogs, message boxes, questions, the folder browser) is answered in
+// order by a dialog script as a user would, and the test checks which
+// dialogs came in which order, what they said, and what is left on disk.
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <commctrl.h>
-#include <shlobj.h>
 
 #include "common/clients.h"
 #include "common/filetools.h"
@@ -28,7 +25,7 @@
 #include "containers/kapsel/kapselobject.h"
 #include "passwords/vaultbook/vaultbookres.h"
 #include "passwords/vaultbook/vaultrecords.h"
-#include "services/phrasebox/phraseboxres.h"
+#include "testing/dialogscript.h"
 #include "testing/tempfolder.h"
 
 namespace {
@@ -71,202 +68,16 @@ int CountEntries(const std::string& folder)
     return n;
 }
 
-// ---- the dialog script ---------------------------------------------------------------
+// ---- the dialogs -------------------------------------------------------------------------
 
-enum Kind { PASSWORD, NEWPASSWORD, BOX, BROWSER, UNKNOWN };
+using dialogs::Box;
+using dialogs::Browser;
+using dialogs::Kind;
+using dialogs::NewPassword;
+using dialogs::Password;
+using dialogs::Seen;
 
-// One expected dialog and its answer: a password dialog gets text typed
-// (empty: cancel); a box gets its button pressed; the browser selects
-// folder (empty: cancel).
-struct Step {
-    Kind kind;
-    std::string text = "";
-    int button = IDOK;
-    std::string folder = "";
-    // Run on the dialog's own thread while it shows (a window message).
-    bool reenter = false;
-};
-
-Step Password(const std::string& text) { return {PASSWORD, text}; }
-Step NewPassword(const std::string& text) { return {NEWPASSWORD, text}; }
-Step Box(int button = IDOK) { return {BOX, "", button}; }
-Step Browser(const std::string& folder) { return {BROWSER, "", IDOK, folder}; }
-
-struct Seen {
-    int kind;
-    std::string text; // a box's message
-};
-
-BOOL CALLBACK CollectDialog(HWND window, LPARAM lp)
-{
-    char cls[16] = {0};
-    ::GetClassNameA(window, cls, sizeof cls);
-    if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(window)) {
-        *reinterpret_cast<HWND*>(lp) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-std::string ClassOf(HWND window)
-{
-    char cls[64] = {0};
-    if (window)
-        ::GetClassNameA(window, cls, sizeof cls - 1);
-    return cls;
-}
-
-int KindOf(HWND dialog)
-{
-    if (::FindWindowExA(dialog, nullptr, "SysTreeView32", nullptr))
-        return BROWSER;
-    const std::string field = ClassOf(::GetDlgItem(dialog, IDC_PHRASEBOX_PASSWORD));
-    if (field == "Edit")
-        return ::GetDlgItem(dialog, IDC_PHRASEBOX_CONFIRM) ? NEWPASSWORD : PASSWORD;
-    if (::GetDlgItem(dialog, IDOK) || ::GetDlgItem(dialog, IDCANCEL))
-        return BOX;
-    return UNKNOWN;
-}
-
-BOOL CALLBACK AddText(HWND child, LPARAM lp)
-{
-    char text[1024] = {0};
-    ::GetWindowTextA(child, text, sizeof text - 1);
-    *reinterpret_cast<std::string*>(lp) += std::string("\n") + text;
-    return TRUE;
-}
-
-void Press(HWND dialog, int id)
-{
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
-}
-
-void SelectFolder(HWND dialog, const std::string& folder)
-{
-    HWND tree = ::FindWindowExA(dialog, nullptr, "SysTreeView32", nullptr);
-    std::string native = Native(folder);
-    while (native.size() > 3 && native.back() == '\\')
-        native.pop_back();
-    const std::string leaf = native.substr(native.find_last_of('\\') + 1);
-    // The dialog may still be filling its tree: select until it holds.
-    for (int k = 0; k < 100; ++k) {
-        ::SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(native.c_str()));
-        ::Sleep(20);
-        char text[MAX_PATH] = {0};
-        TVITEMA item = {};
-        item.mask = TVIF_TEXT;
-        item.hItem = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-        item.pszText = text;
-        item.cchTextMax = sizeof text - 1;
-        if (item.hItem && ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) &&
-            _stricmp(leaf.c_str(), text) == 0)
-            break;
-    }
-}
-
-// Answers the dialogs the calling thread shows, in order, until it is
-// finished. A dialog beyond the script is cancelled and recorded.
-class Script {
-public:
-    Script(std::vector<Step> steps, HWND reentry = nullptr)
-        : m_steps(std::move(steps)), m_nThread(::GetCurrentThreadId()), m_hReentry(reentry),
-          m_bStop(false)
-    {
-        m_thread = std::thread([this] { Run(); });
-    }
-    ~Script() { Finish(); }
-
-    // Stops watching; the dialogs seen, in order.
-    const std::vector<Seen>& Finish()
-    {
-        m_bStop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_seen;
-    }
-    std::vector<int> Kinds()
-    {
-        std::vector<int> kinds;
-        for (const Seen& s : Finish())
-            kinds.push_back(s.kind);
-        return kinds;
-    }
-
-private:
-    void Run()
-    {
-        size_t next = 0;
-        while (!m_bStop) {
-            HWND dialog = nullptr;
-            ::EnumThreadWindows(m_nThread, &CollectDialog, reinterpret_cast<LPARAM>(&dialog));
-            if (!dialog) {
-                ::Sleep(20);
-                continue;
-            }
-            ::Sleep(50); // let it finish its start-up
-            Seen seen{KindOf(dialog), ""};
-            if (seen.kind == BOX) {
-                // The message first, then every other text of the box.
-                char text[2048] = {0};
-                ::GetDlgItemTextA(dialog, 201, text, sizeof text - 1);
-                seen.text = text;
-                ::EnumChildWindows(dialog, &AddText, reinterpret_cast<LPARAM>(&seen.text));
-            }
-            m_seen.push_back(seen);
-            const Step* step = next < m_steps.size() ? &m_steps[next++] : nullptr;
-            if (step && step->reenter && m_hReentry) {
-                // Handled by the dialog's own message loop, as a window
-                // message of the program would be.
-                ::SendMessageA(m_hReentry, WM_APP, 0, 0);
-            }
-            Answer(dialog, seen.kind, step);
-            for (int i = 0; i < 500 && ::IsWindow(dialog) && ::IsWindowVisible(dialog); ++i)
-                ::Sleep(20);
-        }
-    }
-
-    static void Answer(HWND dialog, int kind, const Step* step)
-    {
-        if (!step || step->kind != kind) {
-            Press(dialog, IDCANCEL);
-            return;
-        }
-        switch (kind) {
-        case PASSWORD:
-        case NEWPASSWORD:
-            if (step->text.empty()) {
-                Press(dialog, IDCANCEL);
-                return;
-            }
-            ::SetDlgItemTextA(dialog, IDC_PHRASEBOX_PASSWORD, step->text.c_str());
-            if (kind == NEWPASSWORD)
-                ::SetDlgItemTextA(dialog, IDC_PHRASEBOX_CONFIRM, step->text.c_str());
-            Press(dialog, IDOK);
-            return;
-        case BROWSER:
-            if (step->folder.empty()) {
-                Press(dialog, IDCANCEL);
-                return;
-            }
-            SelectFolder(dialog, step->folder);
-            Press(dialog, IDOK);
-            return;
-        default:
-            Press(dialog, ::GetDlgItem(dialog, step->button) ? step->button : IDOK);
-            return;
-        }
-    }
-
-    std::vector<Step> m_steps;
-    DWORD m_nThread;
-    HWND m_hReentry;
-    std::atomic<bool> m_bStop;
-    std::vector<Seen> m_seen;
-    std::thread m_thread;
-};
-
-std::vector<int> K(std::initializer_list<int> kinds) { return std::vector<int>(kinds); }
+std::vector<Kind> K(std::initializer_list<Kind> kinds) { return std::vector<Kind>(kinds); }
 
 // ---- the fixture ------------------------------------------------------------------------
 
@@ -296,7 +107,7 @@ protected:
     void TearDown() override
     {
         if (m_vault.GetState() == VAULTSTATE_OPEN) {
-            Script any({Box(), Box()});
+            CDialogScript any({Box(), Box()});
             m_vault.Close();
         }
         m_vault.Release();
@@ -336,8 +147,8 @@ protected:
             std::snprintf(formatted, sizeof formatted, expected.c_str(), arg);
             expected = formatted;
         }
-        EXPECT_NE(seen.text.find(expected), std::string::npos)
-            << "string " << id << " expected, the box said: " << seen.text;
+        EXPECT_NE(seen.texts.find(expected), std::string::npos)
+            << "string " << id << " expected, the box said: " << seen.texts;
     }
 
     uint32_t CreateSilent(const char* password)
@@ -351,14 +162,14 @@ protected:
     // Opens an existing database with the password typed into its dialog.
     void OpenWith(const char* password)
     {
-        Script script({Password(password)});
+        CDialogScript script({Password(password)});
         ASSERT_EQ(m_vault.Open(), 0u);
-        ASSERT_EQ(script.Kinds(), K({PASSWORD}));
+        ASSERT_EQ(script.Kinds(), K({Kind::Password}));
         ASSERT_EQ(m_vault.GetState(), VAULTSTATE_OPEN);
     }
     void CloseQuietly()
     {
-        Script none({});
+        CDialogScript none({});
         EXPECT_EQ(m_vault.Close(), 0u);
         EXPECT_EQ(none.Kinds(), K({}));
         EXPECT_EQ(m_vault.GetState(), VAULTSTATE_CLOSED);
@@ -411,9 +222,9 @@ TEST_F(VaultbookModule, NewDatabaseAsksANewPasswordAndIsWrittenAtClose)
 {
     EXPECT_EQ(DatabaseExists(), 0u);
     {
-        Script script({NewPassword(kPassword)});
+        CDialogScript script({NewPassword(kPassword)});
         EXPECT_EQ(m_vault.Open(), 0u);
-        EXPECT_EQ(script.Kinds(), K({NEWPASSWORD})) << "a new database asks for a new password";
+        EXPECT_EQ(script.Kinds(), K({Kind::NewPassword})) << "a new database asks for a new password";
     }
     EXPECT_EQ(m_vault.GetState(), VAULTSTATE_OPEN);
     EXPECT_FALSE(Exists(m_file)) << "no file before the first close";
@@ -422,7 +233,7 @@ TEST_F(VaultbookModule, NewDatabaseAsksANewPasswordAndIsWrittenAtClose)
     EXPECT_EQ(m_vault.GetPath(path), 0u);
     EXPECT_EQ(std::string(path.GetText()), m_file);
     {
-        Script none({});
+        CDialogScript none({});
         EXPECT_EQ(m_vault.Open(), 0u) << "a second open while open";
         EXPECT_EQ(none.Kinds(), K({}));
     }
@@ -490,7 +301,7 @@ TEST_F(VaultbookModule, WritingEntriesReportsTheContainersAnswer)
     EXPECT_EQ(m_vault.WriteEntries(db), static_cast<uint32_t>(KAPSEL_NOSESSION))
         << "no database open: the container has no session";
     {
-        Script script({NewPassword(kPassword)});
+        CDialogScript script({NewPassword(kPassword)});
         ASSERT_EQ(m_vault.Open(), 0u);
     }
     CParamList none;
@@ -508,7 +319,7 @@ TEST_F(VaultbookModule, WritingEntriesReportsTheContainersAnswer)
 TEST_F(VaultbookModule, SilentCreationAndAWrongPassword)
 {
     {
-        Script none({});
+        CDialogScript none({});
         EXPECT_EQ(CreateSilent(kPassword), 0u);
         EXPECT_EQ(none.Kinds(), K({})) << "silent: no dialog, no note";
     }
@@ -520,11 +331,11 @@ TEST_F(VaultbookModule, SilentCreationAndAWrongPassword)
     EXPECT_EQ(ReadAll(m_file), created) << "the old database and password stay";
 
     {
-        Script script({Password("wrong password"), Box()});
+        CDialogScript script({Password("wrong password"), Box()});
         EXPECT_EQ(m_vault.Open(), VAULTBOOKRESULT_WRONGPASSWORD);
         const std::vector<Seen>& seen = script.Finish();
         ASSERT_EQ(seen.size(), 2u);
-        EXPECT_EQ(seen[1].kind, BOX);
+        EXPECT_EQ(seen[1].kind, Kind::Box);
         ExpectText(seen[1], IDS_VAULTBOOK_OPENFAILED);
     }
     EXPECT_EQ(m_vault.GetState(), VAULTSTATE_CLOSED);
@@ -540,9 +351,9 @@ TEST_F(VaultbookModule, SilentCreationAndAWrongPassword)
 TEST_F(VaultbookModule, CancellingEitherPasswordDialogLeavesNoSession)
 {
     {
-        Script script({NewPassword("")});
+        CDialogScript script({NewPassword("")});
         EXPECT_EQ(m_vault.Open(), VAULTBOOKRESULT_CANCELLED);
-        EXPECT_EQ(script.Kinds(), K({NEWPASSWORD}));
+        EXPECT_EQ(script.Kinds(), K({Kind::NewPassword}));
     }
     EXPECT_EQ(m_vault.GetState(), VAULTSTATE_CLOSED);
     EXPECT_FALSE(Exists(m_file));
@@ -551,9 +362,9 @@ TEST_F(VaultbookModule, CancellingEitherPasswordDialogLeavesNoSession)
 
     ASSERT_EQ(CreateSilent(kPassword), 0u);
     {
-        Script script({Password("")});
+        CDialogScript script({Password("")});
         EXPECT_EQ(m_vault.Open(), VAULTBOOKRESULT_CANCELLED);
-        EXPECT_EQ(script.Kinds(), K({PASSWORD}));
+        EXPECT_EQ(script.Kinds(), K({Kind::Password}));
     }
     EXPECT_EQ(m_vault.GetState(), VAULTSTATE_CLOSED);
     EXPECT_FALSE(Exists(m_work));
@@ -564,14 +375,14 @@ TEST_F(VaultbookModule, OpenAndCloseNotes)
     m_config.SetDontShow("Vaultbook_Open", 0);
     m_config.SetDontShow("Vaultbook_Close", 0);
     {
-        Script script({NewPassword(kPassword), Box()});
+        CDialogScript script({NewPassword(kPassword), Box()});
         EXPECT_EQ(m_vault.Open(), 0u);
         const std::vector<Seen>& seen = script.Finish();
         ASSERT_EQ(seen.size(), 2u);
         ExpectText(seen[1], IDS_VAULTBOOK_OPENED);
     }
     {
-        Script script({Box()});
+        CDialogScript script({Box()});
         EXPECT_EQ(m_vault.Close(), 0u);
         const std::vector<Seen>& seen = script.Finish();
         ASSERT_EQ(seen.size(), 1u);
@@ -607,12 +418,12 @@ TEST_F(VaultbookModule, AnInvalidStoredListIsReportedAndNeverReplacedByAnEmptyOn
     OpenWith(kPassword);
     VaultDatabase db;
     {
-        Script script({Box()});
+        CDialogScript script({Box()});
         EXPECT_EQ(m_vault.ReadEntries(db), 0u);
         const std::vector<Seen>& seen = script.Finish();
         ASSERT_EQ(seen.size(), 1u);
         ExpectText(seen[0], IDS_VAULTBOOK_INVALID);
-        EXPECT_NE(seen[0].text.find("311"), std::string::npos) << seen[0].text;
+        EXPECT_NE(seen[0].texts.find("311"), std::string::npos) << seen[0].texts;
     }
     EXPECT_EQ(db.GetRowCount(), 0);
     EXPECT_EQ(IsValidVaultDatabase(db), 1) << "the caller gets an empty database";
@@ -624,7 +435,7 @@ TEST_F(VaultbookModule, AnInvalidStoredListIsReportedAndNeverReplacedByAnEmptyOn
     // Entries the user typed in do replace it.
     OpenWith(kPassword);
     {
-        Script script({Box()});
+        CDialogScript script({Box()});
         m_vault.ReadEntries(db);
     }
     VaultEntry e("New", "entry");
@@ -633,7 +444,7 @@ TEST_F(VaultbookModule, AnInvalidStoredListIsReportedAndNeverReplacedByAnEmptyOn
     CloseQuietly();
     OpenWith(kPassword);
     {
-        Script none({});
+        CDialogScript none({});
         EXPECT_EQ(Titles(Read()), (std::vector<std::string>{"New"}));
         EXPECT_EQ(none.Kinds(), K({}));
     }
@@ -690,9 +501,11 @@ TEST_F(VaultbookModule, ChangingThePasswordIsBusyAndChecksTheOldOne)
     reentry.vault = &m_vault;
     g_reentry = &reentry;
     {
-        Step wrongOld = Password("not the password");
-        wrongOld.reenter = true;
-        Script script({wrongOld, Box()}, window);
+        // Handled by the password dialog's own message loop, as a window
+        // message of the program would be.
+        dialogs::Answer wrongOld = Password("not the password");
+        wrongOld.whileShown = [window](HWND) { ::SendMessageA(window, WM_APP, 0, 0); };
+        CDialogScript script({wrongOld, Box()});
         EXPECT_EQ(m_vault.ChangePassword(nullptr), 0u) << "a wrong old password is no error";
         const std::vector<Seen>& seen = script.Finish();
         ASSERT_EQ(seen.size(), 2u);
@@ -708,23 +521,23 @@ TEST_F(VaultbookModule, ChangingThePasswordIsBusyAndChecksTheOldOne)
     EXPECT_EQ(m_vault.GetState(), VAULTSTATE_OPEN);
 
     {
-        Script script({Password("")});
+        CDialogScript script({Password("")});
         EXPECT_EQ(m_vault.ChangePassword(nullptr), 0u) << "cancelled";
-        EXPECT_EQ(script.Kinds(), K({PASSWORD}));
+        EXPECT_EQ(script.Kinds(), K({Kind::Password}));
     }
     {
-        Script script({Password(kPassword), NewPassword("the new one"), Box()});
+        CDialogScript script({Password(kPassword), NewPassword("the new one"), Box()});
         EXPECT_EQ(m_vault.ChangePassword(&m_block), 0u);
         const std::vector<Seen>& seen = script.Finish();
         ASSERT_EQ(seen.size(), 3u);
-        EXPECT_EQ(seen[1].kind, NEWPASSWORD);
+        EXPECT_EQ(seen[1].kind, Kind::NewPassword);
         ExpectText(seen[2], IDS_VAULTBOOK_CHANGED);
     }
     EXPECT_EQ(m_vault.GetState(), VAULTSTATE_OPEN);
     CloseQuietly();
 
     {
-        Script script({Password(kPassword), Box()});
+        CDialogScript script({Password(kPassword), Box()});
         EXPECT_EQ(m_vault.Open(), VAULTBOOKRESULT_WRONGPASSWORD) << "the old password is gone";
     }
     OpenWith("the new one");
@@ -738,7 +551,7 @@ TEST_F(VaultbookModule, MoveCopiesChecksAndOnlyThenRemovesTheOriginal)
     const std::string bytes = ReadAll(m_file);
     OpenWith(kPassword);
     {
-        Script none({});
+        CDialogScript none({});
         EXPECT_EQ(m_vault.Move(nullptr), VAULTBOOKRESULT_NOTCLOSED);
         EXPECT_EQ(m_vault.Backup(nullptr), VAULTBOOKRESULT_NOTCLOSED);
         EXPECT_EQ(none.Kinds(), K({}));
@@ -747,12 +560,12 @@ TEST_F(VaultbookModule, MoveCopiesChecksAndOnlyThenRemovesTheOriginal)
 
     const std::string target = m_temp.Folder("moved");
     {
-        Script script({Box(IDOK), Browser(target), Box()});
+        CDialogScript script({Box(IDOK), Browser(target), Box()});
         EXPECT_EQ(m_vault.Move(&m_block), 0u);
         const std::vector<Seen>& seen = script.Finish();
         ASSERT_EQ(seen.size(), 3u);
         ExpectText(seen[0], IDS_VAULTBOOK_ASKMOVE);
-        EXPECT_EQ(seen[1].kind, BROWSER);
+        EXPECT_EQ(seen[1].kind, Kind::Browser);
         ExpectText(seen[2], IDS_VAULTBOOK_MOVED, Native(target).c_str());
     }
     EXPECT_FALSE(Exists(m_file)) << "the original is shredded";
@@ -772,7 +585,7 @@ TEST_F(VaultbookModule, MoveRefusals)
     // No folder configured yet.
     m_config.SetString(kSection, "Database", "");
     {
-        Script script({Box()});
+        CDialogScript script({Box()});
         EXPECT_EQ(m_vault.Move(nullptr), 0u);
         const std::vector<Seen>& seen = script.Finish();
         ASSERT_EQ(seen.size(), 1u);
@@ -781,7 +594,7 @@ TEST_F(VaultbookModule, MoveRefusals)
     // No file in it.
     m_config.SetString(kSection, "Database", m_dbFolder.c_str());
     {
-        Script script({Box()});
+        CDialogScript script({Box()});
         EXPECT_EQ(m_vault.Move(nullptr), 0u);
         const std::vector<Seen>& seen = script.Finish();
         ASSERT_EQ(seen.size(), 1u) << "no question follows";
@@ -790,14 +603,14 @@ TEST_F(VaultbookModule, MoveRefusals)
     ASSERT_EQ(CreateSilent(kPassword), 0u);
     const std::string bytes = ReadAll(m_file);
     {
-        Script script({Box(IDCANCEL)});
+        CDialogScript script({Box(IDCANCEL)});
         EXPECT_EQ(m_vault.Move(nullptr), 0u);
-        EXPECT_EQ(script.Kinds(), K({BOX})) << "the question declined: no folder asked";
+        EXPECT_EQ(script.Kinds(), K({Kind::Box})) << "the question declined: no folder asked";
     }
     {
-        Script script({Box(), Browser("")});
+        CDialogScript script({Box(), Browser("")});
         EXPECT_EQ(m_vault.Move(nullptr), 0u);
-        EXPECT_EQ(script.Kinds(), K({BOX, BROWSER}));
+        EXPECT_EQ(script.Kinds(), K({Kind::Box, Kind::Browser}));
     }
     // The folder that holds the file already, named in other ways: the
     // comparison is of the folders themselves.
@@ -811,7 +624,7 @@ TEST_F(VaultbookModule, MoveRefusals)
         sameFolders.push_back(EnsureTrailingSlash(ToInternalPath(CTextBuf(shortForm))).GetText());
     for (const std::string& named : sameFolders) {
         m_config.SetString(kSection, "Database", named.c_str());
-        Script script({Box(), Browser(m_dbFolder), Box()});
+        CDialogScript script({Box(), Browser(m_dbFolder), Box()});
         EXPECT_EQ(m_vault.Move(nullptr), 0u);
         const std::vector<Seen>& seen = script.Finish();
         ASSERT_EQ(seen.size(), 3u) << named;
@@ -838,7 +651,7 @@ TEST_F(VaultbookModule, MoveRefusals)
         HANDLE held = ::CreateFileA(Native(locked + "password.vxp").c_str(), GENERIC_READ, 0,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        Script script({Box(), Browser(target), Box()});
+        CDialogScript script({Box(), Browser(target), Box()});
         const uint32_t rc = m_vault.Move(nullptr);
         ::CloseHandle(held);
         EXPECT_EQ(rc, failure.rc) << target;
@@ -857,7 +670,7 @@ TEST_F(VaultbookModule, BackupCopiesAndKeepsTheOriginal)
     const std::string bytes = ReadAll(m_file);
     const std::string backup = m_temp.Folder("backup");
     {
-        Script script({Box(), Browser(backup), Box()});
+        CDialogScript script({Box(), Browser(backup), Box()});
         EXPECT_EQ(m_vault.Backup(&m_block), 0u);
         const std::vector<Seen>& seen = script.Finish();
         ASSERT_EQ(seen.size(), 3u);
@@ -872,13 +685,13 @@ TEST_F(VaultbookModule, BackupCopiesAndKeepsTheOriginal)
 TEST_F(VaultbookModule, BackupOfAMissingFileStillAsksThenFailsTheCopy)
 {
     const std::string backup = m_temp.Folder("backup");
-    Script script({Box(), Box(), Browser(backup), Box()});
+    CDialogScript script({Box(), Box(), Browser(backup), Box()});
     EXPECT_EQ(m_vault.Backup(&m_block), static_cast<uint32_t>(FT_ERR_NOSOURCEFILE));
     const std::vector<Seen>& seen = script.Finish();
     ASSERT_EQ(seen.size(), 4u);
     ExpectText(seen[0], IDS_VAULTBOOK_NOFILE);
     ExpectText(seen[1], IDS_VAULTBOOK_ASKBACKUP);
-    EXPECT_EQ(seen[2].kind, BROWSER);
+    EXPECT_EQ(seen[2].kind, Kind::Browser);
     ExpectText(seen[3], IDS_VAULTBOOK_COPYFAILED);
     EXPECT_FALSE(Exists(backup + "password.vxp"));
 }

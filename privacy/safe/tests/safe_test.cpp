@@ -1,8 +1,8 @@
 // SafeObject under Wine, with the registered container, password, progress,
-// shredder and support modules behind it. A desk thread works the windows
-// the Safe shows as a user would: it types passwords into Phrasebox's
-// dialogs, answers the boxes and, when asked, presses Cancel in the
-// progress window.
+// shredder and support modules behind it. A dialog script (the desk) works
+// the windows the Safe shows as a user would: it types passwords into
+// Phrasebox's dialogs, answers the boxes and, when asked, presses Cancel in
+// the progress window.
 //
 // Wine maps a letter with DefineDosDevice (the letter is listed by
 // GetLogicalDrives and QueryDosDevice) but gives it drive type 1 and opens
@@ -13,16 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/clients.h"
@@ -31,10 +26,8 @@
 #include "privacy/safe/safedrive.h"
 #include "privacy/safe/safeobject.h"
 #include "services/facekit/facekitres.h"
-#include "services/phrasebox/phraseboxres.h"
+#include "testing/dialogscript.h"
 #include "testing/scratchfolder.h"
-
-#include <commctrl.h>
 
 namespace fs = std::filesystem;
 
@@ -81,161 +74,12 @@ void WriteAll(const fs::path& p, const std::string& bytes)
     out << bytes;
 }
 
-// A window's text without waiting on its thread for long: the windows
-// belong to the test's main thread, which may be busy or waiting for the desk.
-std::string TextOf(HWND w)
-{
-    char text[1024] = {0};
-    DWORD_PTR got = 0;
-    if (w)
-        ::SendMessageTimeoutA(w, WM_GETTEXT, sizeof text - 1, reinterpret_cast<LPARAM>(text),
-                              SMTO_NORMAL, 200, &got);
-    return text;
-}
-
-void SetTextOf(HWND w, const std::string& text)
-{
-    DWORD_PTR got = 0;
-    if (w)
-        ::SendMessageTimeoutA(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
-                              SMTO_NORMAL, 1000, &got);
-}
-
-std::string ClassOf(HWND w)
-{
-    char cls[32] = {0};
-    ::GetClassNameA(w, cls, sizeof cls);
-    return cls;
-}
-
-// Works the Safe's windows from its own thread.
-class CDesk {
+// The Safe's windows worked as a user would, by a dialog script: kPassword
+// typed into every password prompt, OK (the third of three buttons) in
+// every box unless an answer is queued, the progress window watched.
+class CDesk : public CDialogScript {
 public:
-    CDesk() : m_thread([this] { Run(); }) {}
-    ~CDesk()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-    // The button pressed in the next box (IDOK, IDCANCEL, IDC_FACEKIT_BUTTON1..3);
-    // without any, IDOK (three-button boxes: the third button).
-    void Answer(int button)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_answers.push_back(button);
-    }
-    void CancelProgress() { m_cancelProgress = true; }
-    void Password(const std::string& password)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_password = password;
-    }
-    std::vector<std::string> Boxes()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_boxes;
-    }
-    bool BoxSaid(const char* part)
-    {
-        for (const std::string& text : Boxes())
-            if (text.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-    int Prompts() const { return m_prompts; }
-    bool ProgressSeen() const { return m_progressSeen; }
-    bool ProgressCancelled() const { return m_progressCancelled; }
-
-private:
-    void Run()
-    {
-        while (!m_stop) {
-            HWND found = nullptr;
-            Ctx ctx = {&found, this};
-            ::EnumWindows(&CDesk::Visit, reinterpret_cast<LPARAM>(&ctx));
-            if (found)
-                Work(found);
-            ::Sleep(30);
-        }
-    }
-
-    struct Ctx {
-        HWND* found;
-        CDesk* self;
-    };
-    static BOOL CALLBACK Visit(HWND w, LPARAM lp)
-    {
-        auto* c = reinterpret_cast<Ctx*>(lp);
-        DWORD pid = 0;
-        ::GetWindowThreadProcessId(w, &pid);
-        if (pid != ::GetCurrentProcessId() || !::IsWindowVisible(w) || ClassOf(w) != "#32770")
-            return TRUE;
-        if (TextOf(w) != kCaption)
-            return TRUE;
-        *c->found = w;
-        return FALSE;
-    }
-
-    void Press(HWND w, int id)
-    {
-        ::PostMessageA(w, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(::GetDlgItem(w, id)));
-    }
-
-    void Work(HWND w)
-    {
-        if (::GetDlgItem(w, IDC_PROGRESS_BAR)) {
-            m_progressSeen = true;
-            // Cancel once the save runs (past the modified check's share).
-            HWND bar = ::GetDlgItem(w, IDC_PROGRESS_BAR);
-            DWORD_PTR pos = 0;
-            ::SendMessageTimeoutA(bar, PBM_GETPOS, 0, 0, SMTO_NORMAL, 200, &pos);
-            if (m_cancelProgress && !m_progressCancelled && pos > 8) {
-                m_progressCancelled = true;
-                Press(w, IDCANCEL);
-            }
-            return;
-        }
-        HWND field = ::GetDlgItem(w, IDC_PHRASEBOX_PASSWORD);
-        if (field && ClassOf(field) == "Edit") {
-            std::string password;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                password = m_password;
-            }
-            SetTextOf(field, password);
-            SetTextOf(::GetDlgItem(w, IDC_PHRASEBOX_CONFIRM), password);
-            ++m_prompts;
-            Press(w, password.empty() ? IDCANCEL : IDOK);
-        } else {
-            const std::string text = TextOf(::GetDlgItem(w, IDC_FACEKIT_TEXT));
-            int button = ::GetDlgItem(w, IDC_FACEKIT_BUTTON1) ? IDC_FACEKIT_BUTTON3 : IDOK;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_boxes.push_back(text);
-                if (!m_answers.empty()) {
-                    button = m_answers.front();
-                    m_answers.pop_front();
-                }
-            }
-            Press(w, button);
-        }
-        // Until this window is gone.
-        for (int i = 0; i < 200 && ::IsWindow(w) && ::IsWindowVisible(w); ++i)
-            ::Sleep(10);
-    }
-
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_cancelProgress{false};
-    std::atomic<bool> m_progressSeen{false};
-    std::atomic<bool> m_progressCancelled{false};
-    std::atomic<int> m_prompts{0};
-    std::mutex m_mutex;
-    std::deque<int> m_answers;
-    std::vector<std::string> m_boxes;
-    std::string m_password = kPassword;
-    std::thread m_thread;
+    CDesk() : CDialogScript(dialogs::ByKind, kCaption, kPassword) {}
 };
 
 class SafeTest : public ::testing::Test {
@@ -273,7 +117,7 @@ protected:
     {
         if (Call(SAFECMD_GETSTATE) == SAFESTATE_OPEN) {
             CDesk desk;
-            desk.Answer(IDOK);
+            desk.Queue(dialogs::Box(IDOK));
             Call(SAFECMD_CLOSE);
         }
         CParamList none;
@@ -325,9 +169,9 @@ TEST_F(SafeTest, OpenWriteCloseAndReopenThroughTheDrive)
     EXPECT_EQ(Call(SAFECMD_ISCLOSED), 1u);
     {
         CDesk desk;
-        ASSERT_EQ(Call(SAFECMD_OPEN), 0u) << ::testing::PrintToString(desk.Boxes());
+        ASSERT_EQ(Call(SAFECMD_OPEN), 0u) << ::testing::PrintToString(desk.Messages());
         EXPECT_EQ(desk.Prompts(), 1) << "a new Safe asks for a new password";
-        EXPECT_TRUE(desk.Boxes().empty()) << ::testing::PrintToString(desk.Boxes());
+        EXPECT_TRUE(desk.Messages().empty()) << ::testing::PrintToString(desk.Messages());
     }
     EXPECT_EQ(Call(SAFECMD_GETSTATE), SAFESTATE_OPEN);
     EXPECT_EQ(Call(SAFECMD_ISCLOSED), 0u);
@@ -354,7 +198,7 @@ TEST_F(SafeTest, OpenWriteCloseAndReopenThroughTheDrive)
 
     {
         CDesk desk;
-        ASSERT_EQ(Call(SAFECMD_OPEN), 0u) << ::testing::PrintToString(desk.Boxes());
+        ASSERT_EQ(Call(SAFECMD_OPEN), 0u) << ::testing::PrintToString(desk.Messages());
         EXPECT_EQ(desk.Prompts(), 1);
     }
     EXPECT_EQ(ReadAll(m_work / "notes.txt"), "first notes");
@@ -372,15 +216,15 @@ TEST_F(SafeTest, WrongPasswordAndCancelledPromptLeaveItClosed)
     const std::string before = ReadAll(m_container);
     {
         CDesk desk;
-        desk.Password("not the password");
+        desk.SetPassword("not the password");
         EXPECT_EQ(Call(SAFECMD_OPEN), 711u);
-        EXPECT_FALSE(desk.Boxes().empty()) << "the failure is reported";
+        EXPECT_FALSE(desk.Messages().empty()) << "the failure is reported";
     }
     EXPECT_EQ(Call(SAFECMD_GETSTATE), SAFESTATE_CLOSED);
     EXPECT_FALSE(fs::exists(m_work));
     {
         CDesk desk;
-        desk.Password("");
+        desk.SetPassword("");
         EXPECT_EQ(Call(SAFECMD_OPEN), 0u) << "a cancelled prompt";
         EXPECT_EQ(desk.Prompts(), 1);
     }
@@ -428,7 +272,7 @@ TEST_F(SafeTest, DriveNamesAreCheckedBeforeAndAtTheMapping)
         m_config.SetString("\\Safe", "Device", c.stored);
         CDesk desk;
         EXPECT_EQ(CreateSilent(kPassword), c.result);
-        EXPECT_TRUE(desk.Boxes().empty()) << "silent: no drive-letter messages";
+        EXPECT_TRUE(desk.Messages().empty()) << "silent: no drive-letter messages";
         EXPECT_STREQ(m_config.GetString("\\Safe", "Device").GetText(), c.storedAfter);
         EXPECT_EQ(fs::exists(m_container), c.result == 0);
         EXPECT_FALSE(LetterListed('X')) << "only what it mapped, and that is gone";
@@ -438,8 +282,8 @@ TEST_F(SafeTest, DriveNamesAreCheckedBeforeAndAtTheMapping)
     m_config.SetString("\\Safe", "Device", "C:");
     CDesk desk;
     EXPECT_EQ(Call(SAFECMD_OPEN), SAFERESULT_DRIVEINUSE);
-    ASSERT_EQ(desk.Boxes().size(), 1u);
-    EXPECT_TRUE(desk.BoxSaid("drive letter"));
+    ASSERT_EQ(desk.Messages().size(), 1u);
+    EXPECT_TRUE(desk.Said("drive letter"));
     EXPECT_TRUE(LetterListed('C')) << "a letter it did not map stays";
 }
 
@@ -453,7 +297,7 @@ TEST_F(SafeTest, AFailedMappingLeavesNothingAndTheCloseKeepsOthersLetters)
     {
         CDesk desk;
         EXPECT_EQ(Call(SAFECMD_OPEN), 0u);
-        EXPECT_TRUE(desk.BoxSaid("drive letter")) << ::testing::PrintToString(desk.Boxes());
+        EXPECT_TRUE(desk.Said("drive letter")) << ::testing::PrintToString(desk.Messages());
     }
     EXPECT_EQ(Call(SAFECMD_GETSTATE), SAFESTATE_OPEN);
     EXPECT_FALSE(LetterListed('Q')) << "no half-made mapping is left";
@@ -467,7 +311,7 @@ TEST_F(SafeTest, AFailedMappingLeavesNothingAndTheCloseKeepsOthersLetters)
     {
         CDesk desk;
         EXPECT_EQ(Call(SAFECMD_CLOSE), 0u);
-        EXPECT_TRUE(desk.Boxes().empty()) << ::testing::PrintToString(desk.Boxes());
+        EXPECT_TRUE(desk.Messages().empty()) << ::testing::PrintToString(desk.Messages());
     }
     EXPECT_TRUE(LetterListed('Q'));
     EXPECT_NE(DosTarget("Q:").find("db"), std::string::npos) << DosTarget("Q:");
@@ -488,10 +332,10 @@ TEST_F(SafeTest, LeftoverWorkingFolderBlocksTheOpenUntilShredded)
 
     {
         CDesk desk;
-        desk.Answer(IDC_FACEKIT_BUTTON3); // leave it
+        desk.Queue(dialogs::Box(IDC_FACEKIT_BUTTON3)); // leave it
         EXPECT_EQ(Call(SAFECMD_OPEN), SAFERESULT_NOTOPENED);
-        ASSERT_EQ(desk.Boxes().size(), 1u);
-        EXPECT_TRUE(desk.BoxSaid("left over"));
+        ASSERT_EQ(desk.Messages().size(), 1u);
+        EXPECT_TRUE(desk.Said("left over"));
         EXPECT_EQ(desk.Prompts(), 0) << "no password is asked";
     }
     EXPECT_TRUE(fs::exists(m_work / "plain.txt"));
@@ -499,7 +343,7 @@ TEST_F(SafeTest, LeftoverWorkingFolderBlocksTheOpenUntilShredded)
 
     {
         CDesk desk;
-        desk.Answer(IDC_FACEKIT_BUTTON1); // remove it
+        desk.Queue(dialogs::Box(IDC_FACEKIT_BUTTON1)); // remove it
         EXPECT_EQ(Call(SAFECMD_OPEN), SAFERESULT_NOTOPENED) << "the Safe does not open in this call";
     }
     EXPECT_FALSE(fs::exists(m_work));
@@ -522,7 +366,7 @@ TEST_F(SafeTest, FileHeldOpenKeepsTheSafeOpenWithItsDrive)
     {
         CDesk desk;
         EXPECT_EQ(Call(SAFECMD_CLOSE), SAFERESULT_REFUSED);
-        EXPECT_TRUE(desk.BoxSaid("still in use"));
+        EXPECT_TRUE(desk.Said("still in use"));
     }
     EXPECT_EQ(Call(SAFECMD_GETSTATE), SAFESTATE_OPEN);
     EXPECT_TRUE(LetterListed('Q')) << "the drive stays";
@@ -531,7 +375,7 @@ TEST_F(SafeTest, FileHeldOpenKeepsTheSafeOpenWithItsDrive)
     {
         CDesk desk;
         EXPECT_EQ(Call(SAFECMD_CLOSEATSHUTDOWN), SAFERESULT_REFUSED);
-        EXPECT_TRUE(desk.BoxSaid("still open"));
+        EXPECT_TRUE(desk.Said("still open"));
     }
     ::CloseHandle(held);
     m_config.SetInt("\\Safe", "AutoClose", 1);
@@ -554,14 +398,14 @@ TEST_F(SafeTest, CloseWithoutItsWorkingFolderKeepsTheContainer)
     ASSERT_FALSE(fs::exists(m_work));
     {
         CDesk desk;
-        desk.Answer(IDCANCEL); // no: keep it open
+        desk.Queue(dialogs::Box(IDCANCEL)); // no: keep it open
         EXPECT_EQ(Call(SAFECMD_CLOSE), SAFERESULT_REFUSED);
-        EXPECT_TRUE(desk.BoxSaid("missing"));
+        EXPECT_TRUE(desk.Said("missing"));
     }
     EXPECT_EQ(Call(SAFECMD_GETSTATE), SAFESTATE_OPEN);
     {
         CDesk desk;
-        desk.Answer(IDOK); // yes: close anyway
+        desk.Queue(dialogs::Box(IDOK)); // yes: close anyway
         EXPECT_EQ(Call(SAFECMD_CLOSE), 0u);
     }
     EXPECT_EQ(Call(SAFECMD_GETSTATE), SAFESTATE_CLOSED);
@@ -584,15 +428,15 @@ TEST_F(SafeTest, CancelInTheProgressWindowEndsALongSaveAndKeepsTheFile)
     WriteAll(m_work / "big.bin", bytes);
     {
         CDesk desk;
-        desk.CancelProgress();
-        desk.Answer(IDOK); // any report of the failure
-        desk.Answer(IDOK);
-        desk.Answer(IDOK);
+        desk.Queue(dialogs::CancelProgressPast(8)); // once the save runs, past the modified check's share
+        desk.Queue(dialogs::Box(IDOK)); // any report of the failure
+        desk.Queue(dialogs::Box(IDOK));
+        desk.Queue(dialogs::Box(IDOK));
         uint32_t result = Call(SAFECMD_CLOSE);
-        EXPECT_TRUE(desk.ProgressSeen()) << "the progress window shows";
-        EXPECT_TRUE(desk.ProgressCancelled());
-        EXPECT_EQ(result, MODRESULT_CANCELLED) << ::testing::PrintToString(desk.Boxes());
-        EXPECT_TRUE(desk.BoxSaid("keep the Safe open")) << ::testing::PrintToString(desk.Boxes());
+        EXPECT_TRUE(desk.Count(dialogs::Kind::Progress) > 0) << "the progress window shows";
+        EXPECT_TRUE(desk.Pressed(dialogs::Kind::Progress, IDCANCEL));
+        EXPECT_EQ(result, MODRESULT_CANCELLED) << ::testing::PrintToString(desk.Messages());
+        EXPECT_TRUE(desk.Said("keep the Safe open")) << ::testing::PrintToString(desk.Messages());
     }
     EXPECT_EQ(Call(SAFECMD_GETSTATE), SAFESTATE_OPEN) << "kept open at the user's answer";
     HWND progress = ::FindWindowA("#32770", kCaption);
@@ -602,7 +446,7 @@ TEST_F(SafeTest, CancelInTheProgressWindowEndsALongSaveAndKeepsTheFile)
     // A second close retries (and this time is not cancelled).
     fs::remove(m_work / "big.bin");
     CDesk desk;
-    EXPECT_EQ(Call(SAFECMD_CLOSE), 0u) << ::testing::PrintToString(desk.Boxes());
+    EXPECT_EQ(Call(SAFECMD_CLOSE), 0u) << ::testing::PrintToString(desk.Messages());
 }
 
 TEST_F(SafeTest, CommandsThatNeedAnotherState)
@@ -627,27 +471,22 @@ TEST_F(SafeTest, ChangedPasswordReachesTheFileAtTheClose)
     ASSERT_EQ(Open(), 0u);
     {
         CDesk desk;
-        desk.Password("wrong old one");
+        desk.SetPassword("wrong old one");
         EXPECT_EQ(Call(SAFECMD_CHANGEPASSWORD), 0u);
         EXPECT_EQ(desk.Prompts(), 1) << "a wrong old password ends it";
-        EXPECT_TRUE(desk.BoxSaid("not the password"));
+        EXPECT_TRUE(desk.Said("not the password"));
     }
     {
-        CDesk desk; // old, then new: both typed as kPassword + "2" after the first
-        desk.Password(kPassword);
-        std::thread later([&] {
-            while (desk.Prompts() < 1)
-                ::Sleep(10);
-            desk.Password("New secret 9");
-        });
+        CDesk desk; // the old password, then the new one
+        desk.Queue(dialogs::Password(kPassword));
+        desk.Queue(dialogs::NewPassword("New secret 9"));
         EXPECT_EQ(Call(SAFECMD_CHANGEPASSWORD), 0u);
-        later.join();
         EXPECT_EQ(desk.Prompts(), 2);
-        EXPECT_TRUE(desk.BoxSaid("new password is set"));
+        EXPECT_TRUE(desk.Said("new password is set"));
     }
     ASSERT_EQ(Call(SAFECMD_CLOSE), 0u);
     CDesk desk;
-    desk.Password("New secret 9");
+    desk.SetPassword("New secret 9");
     EXPECT_EQ(Call(SAFECMD_OPEN), 0u);
     EXPECT_EQ(Call(SAFECMD_GETSTATE), SAFESTATE_OPEN);
 }
@@ -671,7 +510,7 @@ TEST_F(SafeTest, MoveShredsTheOriginalOnlyAfterACheckedCopy)
     {
         CDesk desk;
         EXPECT_EQ(Call(SAFECMD_MOVE), 0u);
-        EXPECT_TRUE(desk.BoxSaid("already in this folder")) << ::testing::PrintToString(desk.Boxes());
+        EXPECT_TRUE(desk.Said("already in this folder")) << ::testing::PrintToString(desk.Messages());
     }
     EXPECT_EQ(ReadAll(m_container), original);
 
@@ -681,7 +520,7 @@ TEST_F(SafeTest, MoveShredsTheOriginalOnlyAfterACheckedCopy)
     {
         CDesk desk;
         EXPECT_NE(Call(SAFECMD_MOVE), 0u);
-        EXPECT_TRUE(desk.BoxSaid("could not be copied")) << ::testing::PrintToString(desk.Boxes());
+        EXPECT_TRUE(desk.Said("could not be copied")) << ::testing::PrintToString(desk.Messages());
     }
     EXPECT_EQ(ReadAll(m_container), original);
     EXPECT_STREQ(m_config.GetString("\\Safe", "Database").GetText(), m_database.c_str());
@@ -702,7 +541,7 @@ TEST_F(SafeTest, MoveShredsTheOriginalOnlyAfterACheckedCopy)
     {
         CDesk desk;
         EXPECT_EQ(Call(SAFECMD_MOVE), 0u);
-        EXPECT_TRUE(desk.BoxSaid("moved")) << ::testing::PrintToString(desk.Boxes());
+        EXPECT_TRUE(desk.Said("moved")) << ::testing::PrintToString(desk.Messages());
     }
     EXPECT_EQ(ReadAll(m_dir / "moved" / "safe.vxp"), original);
     EXPECT_FALSE(fs::exists(m_container));
@@ -711,7 +550,7 @@ TEST_F(SafeTest, MoveShredsTheOriginalOnlyAfterACheckedCopy)
     // A "no" to the question does nothing.
     {
         CDesk desk;
-        desk.Answer(IDCANCEL);
+        desk.Queue(dialogs::Box(IDCANCEL));
         EXPECT_EQ(Call(SAFECMD_MOVE), 0u);
     }
     EXPECT_TRUE(fs::exists(m_dir / "moved" / "safe.vxp"));

@@ -10,7 +10,7 @@
 
 #include "common/clients.h"
 #include "platform/win32.h"
-#include "testing/dialogdriver.h"
+#include "testing/dialogscript.h"
 #include "testing/scratchfolder.h"
 
 namespace {
@@ -182,14 +182,11 @@ void WorkSafeDialogs(DWORD pid, const char* password)
     for (HWND w : DialogsOf(pid)) {
         if (::GetDlgItem(w, 17000))
             continue;
-        char fieldClass[16] = {0};
-        if (HWND field = ::GetDlgItem(w, 201))
-            ::GetClassNameA(field, fieldClass, sizeof fieldClass);
-        if (std::string(fieldClass) == "Edit") {
-            dialogs::Type(w, 201, password);
-            dialogs::Type(w, 204, password); // the confirmation of a new password
-        }
-        dialogs::Command(w, IDOK);
+        const dialogs::Kind kind = dialogs::KindOf(w);
+        if (kind == dialogs::Kind::Password || kind == dialogs::Kind::NewPassword)
+            dialogs::EnterPassword(w, password);
+        else
+            dialogs::Command(w, IDOK);
     }
 }
 
