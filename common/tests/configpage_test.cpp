@@ -161,6 +161,10 @@ TEST_F(ConfigPageTest, ProviderAnswersTheCommandsInTheSheetsOrder)
     EXPECT_EQ(page, provider.m_pPage);
     EXPECT_TRUE(page->IsKindOf(VX_RUNTIME_CLASS(CConfigPropertyPage)));
     EXPECT_STREQ(CConfigPropertyPage::classCConfigPropertyPage.m_lpszClassName, "CConfigPropertyPage");
+    std::unique_ptr<CObject> made(CConfigPropertyPage::classCConfigPropertyPage.CreateObject());
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->IsKindOf(VX_RUNTIME_CLASS(CConfigPropertyPage)));
+    EXPECT_EQ(static_cast<CConfigPropertyPage*>(made.get())->m_bLoaded, 0);
     EXPECT_EQ(page->m_bLoaded, 0);
     EXPECT_EQ(page->m_pConfig, nullptr);
 
