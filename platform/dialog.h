@@ -108,6 +108,15 @@ private:
     HBITMAP m_hBitmap;
 };
 
+// The controls of a dialog window, by id; a missing control is left alone
+// (and reads as "" or unchecked). Dialogs and property pages share them.
+void DlgSetItemText(HWND dialog, int id, const char* text); // NULL counts as ""
+CString DlgGetItemText(HWND dialog, int id);
+void DlgShowItem(HWND dialog, int id, bool show);
+void DlgEnableItem(HWND dialog, int id, bool enable);
+void DlgSetCheck(HWND dialog, int id, bool checked);
+bool DlgIsChecked(HWND dialog, int id);
+
 // The message loop's hooks of this module (each program and module library
 // links its own copy, so the pair belongs to the module). A program that runs
 // its own message loop sets them for what it wants done with its messages;

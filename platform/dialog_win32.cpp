@@ -76,15 +76,15 @@ HWND CDialogWindow::GetItem(int id) const
     return m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr;
 }
 
-void CDialogWindow::SetItemText(int id, const char* text)
+void DlgSetItemText(HWND dialog, int id, const char* text)
 {
-    if (HWND item = GetItem(id))
+    if (HWND item = dialog ? ::GetDlgItem(dialog, id) : nullptr)
         ::SetWindowTextA(item, text ? text : "");
 }
 
-CString CDialogWindow::GetItemText(int id) const
+CString DlgGetItemText(HWND dialog, int id)
 {
-    HWND item = GetItem(id);
+    HWND item = dialog ? ::GetDlgItem(dialog, id) : nullptr;
     if (!item)
         return CString();
     int n = ::GetWindowTextLengthA(item);
@@ -95,23 +95,35 @@ CString CDialogWindow::GetItemText(int id) const
     return CString(buffer.data(), std::max(0, std::min(got, n)));
 }
 
-void CDialogWindow::ShowItem(int id, bool show)
+void DlgShowItem(HWND dialog, int id, bool show)
 {
-    if (HWND item = GetItem(id))
+    if (HWND item = dialog ? ::GetDlgItem(dialog, id) : nullptr)
         ::ShowWindow(item, show ? SW_SHOW : SW_HIDE);
 }
 
-void CDialogWindow::SetCheck(int id, bool checked)
+void DlgEnableItem(HWND dialog, int id, bool enable)
 {
-    if (HWND item = GetItem(id))
+    if (HWND item = dialog ? ::GetDlgItem(dialog, id) : nullptr)
+        ::EnableWindow(item, enable ? TRUE : FALSE);
+}
+
+void DlgSetCheck(HWND dialog, int id, bool checked)
+{
+    if (HWND item = dialog ? ::GetDlgItem(dialog, id) : nullptr)
         ::SendMessageA(item, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-bool CDialogWindow::IsChecked(int id) const
+bool DlgIsChecked(HWND dialog, int id)
 {
-    HWND item = GetItem(id);
+    HWND item = dialog ? ::GetDlgItem(dialog, id) : nullptr;
     return item && ::SendMessageA(item, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
+
+void CDialogWindow::SetItemText(int id, const char* text) { DlgSetItemText(m_hWnd, id, text); }
+CString CDialogWindow::GetItemText(int id) const { return DlgGetItemText(m_hWnd, id); }
+void CDialogWindow::ShowItem(int id, bool show) { DlgShowItem(m_hWnd, id, show); }
+void CDialogWindow::SetCheck(int id, bool checked) { DlgSetCheck(m_hWnd, id, checked); }
+bool CDialogWindow::IsChecked(int id) const { return DlgIsChecked(m_hWnd, id); }
 
 void CDialogWindow::FocusItem(int id)
 {

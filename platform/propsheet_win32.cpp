@@ -86,42 +86,11 @@ bool CPropertyPage::UpdateData(bool save) { return DoDataExchange(save); }
 
 HWND CPropertyPage::GetItem(int id) const { return m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr; }
 
-void CPropertyPage::SetItemText(int id, const char* text)
-{
-    if (HWND item = GetItem(id))
-        ::SetWindowTextA(item, text ? text : "");
-}
-
-CString CPropertyPage::GetItemText(int id) const
-{
-    HWND item = GetItem(id);
-    if (!item)
-        return CString();
-    int n = ::GetWindowTextLengthA(item);
-    if (n <= 0)
-        return CString();
-    std::vector<char> buffer(static_cast<size_t>(n) + 1, '\0');
-    int got = ::GetWindowTextA(item, buffer.data(), n + 1);
-    return CString(buffer.data(), std::max(0, std::min(got, n)));
-}
-
-void CPropertyPage::SetCheck(int id, bool checked)
-{
-    if (HWND item = GetItem(id))
-        ::SendMessageA(item, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
-bool CPropertyPage::IsChecked(int id) const
-{
-    HWND item = GetItem(id);
-    return item && ::SendMessageA(item, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-void CPropertyPage::EnableItem(int id, bool enable)
-{
-    if (HWND item = GetItem(id))
-        ::EnableWindow(item, enable ? TRUE : FALSE);
-}
+void CPropertyPage::SetItemText(int id, const char* text) { DlgSetItemText(m_hWnd, id, text); }
+CString CPropertyPage::GetItemText(int id) const { return DlgGetItemText(m_hWnd, id); }
+void CPropertyPage::SetCheck(int id, bool checked) { DlgSetCheck(m_hWnd, id, checked); }
+bool CPropertyPage::IsChecked(int id) const { return DlgIsChecked(m_hWnd, id); }
+void CPropertyPage::EnableItem(int id, bool enable) { DlgEnableItem(m_hWnd, id, enable); }
 
 BOOL CPropertyPage::OnInitDialog()
 {
