@@ -492,8 +492,9 @@ uint32_t CSafeController::Explore()
         Note(IDS_SAFE_NOTHINGTOSHOW);
         return SAFERESULT_NOFOLDER;
     }
-    return static_cast<uint32_t>(
-        RunProgram("explorer.exe", ToNativePath(workFolder).GetText(), nullptr));
+    // The folder goes to Explorer as one argument, so that its name cannot
+    // add switches of its own.
+    return static_cast<uint32_t>(OpenInExplorer(ToNativePath(workFolder).GetText()));
 }
 
 uint32_t CSafeController::ChangePassword()
