@@ -12,6 +12,7 @@
 #include "common/filetools.h"
 #include "common/paramvalue.h"
 #include "common/textbuf.h"
+#include "platform/os.h"
 
 class CTempFolder {
 public:
@@ -118,3 +119,21 @@ private:
     std::string m_root;
     bool m_ok = false;
 };
+
+// The entries of a folder (without "." and ".."); -1 when it does not exist.
+inline int CountEntries(const std::string& folder)
+{
+    if (!FolderExists(CTextBuf(folder.c_str())))
+        return -1;
+    OsFind* find = nullptr;
+    OsFindData data;
+    if (OsFindFirst(folder.c_str(), &find, &data) != OS_OK)
+        return 0;
+    int n = 0;
+    do {
+        const std::string name = data.name;
+        n += name != "." && name != "..";
+    } while (OsFindNext(find, &data) == OS_OK);
+    OsFindClose(find);
+    return n;
+}

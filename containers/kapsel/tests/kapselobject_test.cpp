@@ -66,22 +66,6 @@ bool Exists(const std::string& path)
     return ::GetFileAttributesA(Native(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Number of entries in a folder (without "." and "..").
-int CountEntries(const std::string& folder)
-{
-    WIN32_FIND_DATAA data;
-    HANDLE h = ::FindFirstFileA(Native(folder + "*").c_str(), &data);
-    if (h == INVALID_HANDLE_VALUE)
-        return -1;
-    int n = 0;
-    do {
-        const std::string name = data.cFileName;
-        n += name != "." && name != "..";
-    } while (::FindNextFileA(h, &data));
-    ::FindClose(h);
-    return n;
-}
-
 // A progress sink that records every report (code * 1000 + value) and
 // answers `answer` to position reports.
 struct Recorder {

@@ -17,22 +17,6 @@
 
 namespace {
 
-// Entries of a folder (without "." and "..").
-int CountEntries(const std::string& folder)
-{
-    OsFind* find = nullptr;
-    OsFindData data;
-    if (OsFindFirst(folder.c_str(), &find, &data) != OS_OK)
-        return 0;
-    int n = 0;
-    do {
-        const std::string name = data.name;
-        n += name != "." && name != "..";
-    } while (OsFindNext(find, &data) == OS_OK);
-    OsFindClose(find);
-    return n;
-}
-
 // A move whose source vanishes just before it: the system then answers
 // "file not found".
 BOOL WINAPI VanishingMove(LPCSTR from, LPCSTR)

@@ -52,22 +52,6 @@ std::string ReadAll(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Entries in a folder (without "." and ".."); -1 when it does not exist.
-int CountEntries(const std::string& folder)
-{
-    WIN32_FIND_DATAA data;
-    HANDLE h = ::FindFirstFileA(Native(folder + "*").c_str(), &data);
-    if (h == INVALID_HANDLE_VALUE)
-        return -1;
-    int n = 0;
-    do {
-        const std::string name = data.cFileName;
-        n += name != "." && name != "..";
-    } while (::FindNextFileA(h, &data));
-    ::FindClose(h);
-    return n;
-}
-
 // ---- the dialogs -------------------------------------------------------------------------
 
 using dialogs::Box;
