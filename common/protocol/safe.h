@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "common/protocol/uiconfig.h"
+
 enum : uint32_t {
     SAFECMD_GETSTATE = 20,         // returns SAFESTATE_*
     SAFECMD_OPEN = 100,            // asks for the password; 0, or an error code
@@ -19,6 +21,13 @@ enum : uint32_t {
     SAFECMD_BACKUP = 611,          // APIKEY_CLIENTBLOCK: owner of the dialogs
     SAFECMD_EXISTS = 700,          // 1 when open or the container file exists
     SAFECMD_CREATESILENT = 701,    // SAFEKEY_PASSWORD; writes a new, empty Safe
+};
+
+// The commands of SafeUIConfigObject, the Safe's settings-page provider.
+enum : uint32_t {
+    SAFEUICONFIGCMD_LOAD = UICONFIGCMD_LOAD,       // the page reads the settings
+    SAFEUICONFIGCMD_APPLY = UICONFIGCMD_APPLY,     // the page writes the settings
+    SAFEUICONFIGCMD_GETPAGE = UICONFIGCMD_GETPAGE, // address of the page object
 };
 
 enum : uint16_t {
