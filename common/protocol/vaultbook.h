@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "common/protocol/uiconfig.h"
+
 // ---- VaultbookObject ---------------------------------------------------------
 
 enum : uint32_t {
@@ -79,13 +81,30 @@ enum VaultEntryType : uint8_t {
     VAULTENTRY_KEY = 10, // an exchanged-key entry
 };
 
-// ---- VaultbookUIObject (the commands callers send) ----------------------------
+// ---- VaultbookUIObject (the manager window) -------------------------------------
+enum : uint32_t {
+    VAULTBOOKUICMD_ISCREATED = 20,       // 0 no window; else 2 while busy, or the database state
+    VAULTBOOKUICMD_OPEN = 110,           // open the database and fill the list; 0, 11, 401 or the open code
+    VAULTBOOKUICMD_CLOSE = 111,          // hide, write back and close; 0
+    VAULTBOOKUICMD_SHOW = 120,           // open when needed, show, place on top; 0
+    VAULTBOOKUICMD_HIDE = 121,           // remember the position and hide; 0
+    VAULTBOOKUICMD_TOGGLE = 122,         // visible: as CLOSE; otherwise as SHOW; 0
+    VAULTBOOKUICMD_CHANGEPASSWORD = 300, // the call's block owns the dialogs; its result, 11 without open database
+    VAULTBOOKUICMD_ISVISIBLE = 400,      // 1 when ISCREATED is non-zero and the window is visible
+    VAULTBOOKUICMD_GETPATH = 605,        // result 0
+    VAULTBOOKUICMD_MOVE = 610,           // only while ISCREATED gives 0; its result, else 0
+    VAULTBOOKUICMD_BACKUP = 611,         // only while ISCREATED gives 0; its result, else 0
+};
+enum : uint16_t { VAULTBOOKUIKEY_PATH = 0 }; // result, text: the database file path
 
 enum : uint32_t {
-    VAULTBOOKUICMD_ISCREATED = 20, // 0 no window; else 2 while busy, or the database state
-    VAULTBOOKUICMD_CLOSE = 111,    // hide, write back and close
-    VAULTBOOKUICMD_SHOW = 120,     // open when needed, show, place on top
-    VAULTBOOKUICMD_GETPATH = 605,  // result 0
+    VAULTBOOKUIRESULT_NOWINDOW = 11, // the window does not exist (or no open database)
+    VAULTBOOKUIRESULT_BUSY = 401,    // the window or the database is busy
 };
 
-enum : uint16_t { VAULTBOOKUIKEY_PATH = 0 }; // result, text: the database file path
+// ---- VaultbookUIConfigObject (the settings page provider) ----------------------
+enum : uint32_t {
+    VAULTBOOKUICONFIGCMD_LOAD = UICONFIGCMD_LOAD,       // hands block and clients to the page
+    VAULTBOOKUICONFIGCMD_APPLY = UICONFIGCMD_APPLY,     // nothing to write; 0
+    VAULTBOOKUICONFIGCMD_GETPAGE = UICONFIGCMD_GETPAGE, // address of the page object
+};
