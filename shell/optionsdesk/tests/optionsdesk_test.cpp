@@ -520,13 +520,14 @@ TEST_F(SettingsSheet, ResetAsksFirstAndCancelKeepsTheAnswers)
     WriteValue(kDontShowKey, "Optionsdesk_TestB", Dword(1));
     const DWORD thread = ::GetCurrentThreadId();
     std::string question, afterOk;
-    bool keptAfterCancel = false, goneAfterOk = false;
+    bool keptAfterCancel = false, goneAfterOk = false, ownedBySheet = false;
     ASSERT_TRUE(Run([&](HWND sheet) {
         HWND page = CurrentPage(sheet);
         // Cancel: nothing is reset.
         dialogs::Command(page, IDC_OPTIONSDESK_RESETDONTSHOW);
         HWND box = dialogs::WaitForDialog(thread, nullptr, sheet);
         question = dialogs::ItemText(box, IDC_FACEKIT_TEXT);
+        ownedBySheet = ::GetWindow(box, GW_OWNER) == sheet;
         dialogs::Command(box, IDCANCEL);
         dialogs::WaitUntilGone(box);
         keptAfterCancel = ReadValue(kDontShowKey, "Optionsdesk_TestA").exists &&
@@ -544,6 +545,7 @@ TEST_F(SettingsSheet, ResetAsksFirstAndCancelKeepsTheAnswers)
         dialogs::Click(sheet, IDCANCEL);
     }));
     EXPECT_EQ(question, SheetText(IDS_OPTIONSDESK_RESETASK));
+    EXPECT_TRUE(ownedBySheet) << "the support object's boxes belong to the sheet";
     EXPECT_TRUE(keptAfterCancel);
     EXPECT_EQ(afterOk, SheetText(IDS_OPTIONSDESK_RESETDONE));
     EXPECT_TRUE(goneAfterOk) << "the reset acts at once, before the sheet closes";
