@@ -197,6 +197,11 @@ public:
     uint32_t SaveAndClose();
     uint32_t Show();
     uint32_t GetPath(CTextBuf& out);
+    // block: the caller's, whose owner window owns the database object's
+    // dialogs (NULL: the window object's own).
+    uint32_t ChangePassword(ClientBlock* block);
+    uint32_t Move(ClientBlock* block);
+    uint32_t Backup(ClientBlock* block);
 };
 
 class CVaultbookClient : public CModuleClient {

@@ -677,6 +677,24 @@ uint32_t CVaultbookUIClient::GetPath(CTextBuf& out)
     return WithTextResult(*this, VAULTBOOKUICMD_GETPATH, 0, list, VAULTBOOKUIKEY_PATH, out);
 }
 
+uint32_t CVaultbookUIClient::ChangePassword(ClientBlock* block)
+{
+    CParamList list;
+    return SendCode(*this, VAULTBOOKUICMD_CHANGEPASSWORD, 0, list, block);
+}
+
+uint32_t CVaultbookUIClient::Move(ClientBlock* block)
+{
+    CParamList list;
+    return SendCode(*this, VAULTBOOKUICMD_MOVE, 0, list, block);
+}
+
+uint32_t CVaultbookUIClient::Backup(ClientBlock* block)
+{
+    CParamList list;
+    return SendCode(*this, VAULTBOOKUICMD_BACKUP, 0, list, block);
+}
+
 // ---- the password database ---------------------------------------------------------
 
 namespace {
