@@ -174,7 +174,7 @@ TEST_F(PasswordGenerator, RulesPageRatesEveryChangeAndOffersNextOnlyAboveZero)
 
 TEST_F(PasswordGenerator, CancelledMouseDialogKeepsTheRulesAndFinishGivesTheHiddenPassword)
 {
-    bool stayed = false, askedAgain = false, reached = false;
+    bool stayed = false, askedAgain = false, reached = false, wizardDisabled = false;
     bool hiddenAtFirst = false, shownAfterClick = false, hiddenAgain = false;
     bool back = false, finish = false;
     std::string shown;
@@ -186,6 +186,7 @@ TEST_F(PasswordGenerator, CancelledMouseDialogKeepsTheRulesAndFinishGivesTheHidd
 
         Press(sheet, PSBTN_NEXT);
         if (HWND mouse = WaitForMouseDialog(sheet)) {
+            wizardDisabled = !::IsWindowEnabled(sheet);
             dialogs::Command(mouse, IDCANCEL);
             dialogs::WaitUntilGone(mouse);
             dialogs::Settle(sheet);
@@ -213,6 +214,7 @@ TEST_F(PasswordGenerator, CancelledMouseDialogKeepsTheRulesAndFinishGivesTheHidd
         Press(sheet, PSBTN_FINISH);
     });
 
+    EXPECT_TRUE(wizardDisabled) << "the wizard takes no clicks while the mouse dialog shows";
     EXPECT_TRUE(stayed) << "a cancelled mouse dialog keeps the rules page";
     EXPECT_TRUE(askedAgain) << "the second Next asks for mouse moves again";
     ASSERT_TRUE(reached);
