@@ -19,6 +19,8 @@
 
 enum : uint32_t { CLIENT_CALLFAILED = 10 };
 
+struct PasswordPolicy; // security/cipher/passwordmath.h
+
 // Root flag of the configuration store: 0 the user's root, else a root key.
 enum : uint32_t { CONFIG_ROOT_USER = 0, CONFIG_ROOT_MACHINE = 0x80000002u };
 
@@ -214,6 +216,11 @@ public:
     uint32_t SaveAndClose();
     uint32_t Show();
     uint32_t GetPath(CTextBuf& out);
+    // block: the caller's, whose owner window owns the database object's
+    // dialogs (NULL: the window object's own).
+    uint32_t ChangePassword(ClientBlock* block);
+    uint32_t Move(ClientBlock* block);
+    uint32_t Backup(ClientBlock* block);
 };
 
 class CVaultbookClient : public CModuleClient {
@@ -301,6 +308,12 @@ class CPasswordHelperClient : public CModuleClient {
 public:
     VX_CLIENT_CONSTRUCTORS(CPasswordHelperClient, PasswordHelperObject)
     uint16_t CheckValue(const char* text, const char* suffix);
+    // The strength in bits of the passwords of policy (NULL: the helper's
+    // default policy); 0 when the call fails.
+    uint32_t PolicyStrength(const PasswordPolicy* policy);
+    // A password of policy made from random (one byte per character) into
+    // out: 0, or the helper's code (out unchanged).
+    uint32_t Generate(const PasswordPolicy* policy, const CParamValue& random, CTextBuf& out);
 };
 
 class CEntropiaClient : public CModuleClient {

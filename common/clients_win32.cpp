@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/memtools.h"
 #include "common/paramfile.h"
 #include "common/modulebase.h"
 #include "common/protocol/cipher.h"
@@ -707,6 +708,24 @@ uint32_t CVaultbookUIClient::GetPath(CTextBuf& out)
     return WithTextResult(*this, VAULTBOOKUICMD_GETPATH, 0, list, VAULTBOOKUIKEY_PATH, out);
 }
 
+uint32_t CVaultbookUIClient::ChangePassword(ClientBlock* block)
+{
+    CParamList list;
+    return SendCode(*this, VAULTBOOKUICMD_CHANGEPASSWORD, 0, list, block);
+}
+
+uint32_t CVaultbookUIClient::Move(ClientBlock* block)
+{
+    CParamList list;
+    return SendCode(*this, VAULTBOOKUICMD_MOVE, 0, list, block);
+}
+
+uint32_t CVaultbookUIClient::Backup(ClientBlock* block)
+{
+    CParamList list;
+    return SendCode(*this, VAULTBOOKUICMD_BACKUP, 0, list, block);
+}
+
 // ---- the password database ---------------------------------------------------------
 
 namespace {
@@ -899,6 +918,29 @@ uint16_t CPasswordHelperClient::CheckValue(const char* text, const char* suffix)
     list.SetString(PASSWORDHELPERKEY_TEXT, text, 0);
     list.SetString(PASSWORDHELPERKEY_LABEL, suffix, 0);
     return static_cast<uint16_t>(Call(PASSWORDHELPERCMD_CHECKVALUE, 0, &list) & 0xFFFF);
+}
+
+uint32_t CPasswordHelperClient::PolicyStrength(const PasswordPolicy* policy)
+{
+    CParamList list;
+    list.SetInt(PASSWORDHELPERKEY_POLICY, Address(policy), 0);
+    Sent s = Send(*this, PASSWORDHELPERCMD_POLICYSTRENGTH, 0, list);
+    return s.ok ? s.result : 0;
+}
+
+uint32_t CPasswordHelperClient::Generate(const PasswordPolicy* policy, const CParamValue& random,
+                                         CTextBuf& out)
+{
+    CParamList list;
+    list.SetInt(PASSWORDHELPERKEY_POLICY, Address(policy), 0);
+    PutValue(list, PASSWORDHELPERKEY_RANDOM, random);
+    const uint32_t result =
+        WithTextResult(*this, PASSWORDHELPERCMD_GENERATE, 0, list, PASSWORDHELPERKEY_RESULT, out);
+    // The results' copy of the password goes wiped.
+    if (const CParamValue* v = list.FindItem(PASSWORDHELPERKEY_RESULT))
+        if (v->GetText())
+            WipeMemory(const_cast<char*>(v->GetText()), static_cast<uint32_t>(std::strlen(v->GetText())));
+    return result;
 }
 
 uint32_t CEntropiaClient::Reseed(uint8_t mode)

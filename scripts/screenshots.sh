@@ -62,7 +62,11 @@ module random Entropia.EntropiaObject 100 "Random" int:100=16 byte:101=1 shot=en
 # The settings sheet: its general page, then one page per registered
 # provider in the order the sheet adds them (the Safe's first).
 module settings Optionsdesk.OptionsdeskObject 100 "Verdanix Settings" shot=optionsdesk-general \
-  page=1 shot=optionsdesk-safe cancel
+  page=1 shot=optionsdesk-safe page=2 shot=optionsdesk-vaultbook cancel
+# The password generator wizard: its rules page, then (the mouse dialog
+# cancelled) its result page, shown without a password made.
+module generator Entropia.PasswordGenerateUIObject 100 "PasswordGenrateUI" shot=entropia-generate-rules \
+  next find=Random cancel find=PasswordGenrateUI page=1 shot=entropia-generate-result cancel
 
 "$root/scripts/wine-prefix.sh" "$build" --stop
 kill "$vx_xvfb_pid" 2>/dev/null

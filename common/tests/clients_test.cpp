@@ -230,6 +230,14 @@ TEST_F(ClientShortcuts, CommandsKeysTypesAndOrder)
          On<CHashClient>([&](CHashClient& c) { c.HashFolder("f/", 1, value, &sink); })},
         {"PasswordHelper CheckValue", PASSWORDHELPERCMD_CHECKVALUE, false, "100:110,101:110",
          On<CPasswordHelperClient>([&](CPasswordHelperClient& c) { c.CheckValue("t", "s"); })},
+        {"PasswordHelper PolicyStrength", PASSWORDHELPERCMD_POLICYSTRENGTH, false, "400:40",
+         On<CPasswordHelperClient>([&](CPasswordHelperClient& c) { c.PolicyStrength(nullptr); })},
+        {"PasswordHelper Generate", PASSWORDHELPERCMD_GENERATE, false, "400:40,401:1",
+         On<CPasswordHelperClient>([&](CPasswordHelperClient& c) {
+             CParamValue bytes;
+             bytes.SetData("abcde", 5);
+             c.Generate(nullptr, bytes, text);
+         })},
         {"Entropia Reseed", ENTROPIACMD_RESEED, false, "101:10",
          On<CEntropiaClient>([&](CEntropiaClient& c) { c.Reseed(0); })},
         {"Entropia GetBytes", ENTROPIACMD_GETBYTES, false, "100:40",
@@ -270,6 +278,12 @@ TEST_F(ClientShortcuts, CommandsKeysTypesAndOrder)
          On<CDeskboltClient>([&](CDeskboltClient& c) { c.StartupLock(); })},
         {"VaultbookUI GetPath", VAULTBOOKUICMD_GETPATH, false, "",
          On<CVaultbookUIClient>([&](CVaultbookUIClient& c) { c.GetPath(text); })},
+        {"VaultbookUI ChangePassword without a block", VAULTBOOKUICMD_CHANGEPASSWORD, false, "",
+         On<CVaultbookUIClient>([&](CVaultbookUIClient& c) { c.ChangePassword(nullptr); })},
+        {"VaultbookUI Move", VAULTBOOKUICMD_MOVE, false, "1:40",
+         On<CVaultbookUIClient>([&](CVaultbookUIClient& c) { c.Move(&m_block); })},
+        {"VaultbookUI Backup", VAULTBOOKUICMD_BACKUP, false, "1:40",
+         On<CVaultbookUIClient>([&](CVaultbookUIClient& c) { c.Backup(&m_block); })},
         {"Vaultbook Open", VAULTBOOKCMD_OPEN, false, "",
          On<CVaultbookClient>([&](CVaultbookClient& c) { c.Open(); })},
         {"Vaultbook ChangePassword", VAULTBOOKCMD_CHANGEPASSWORD, false, "1:40",
