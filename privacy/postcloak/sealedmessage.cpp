@@ -193,7 +193,7 @@ void DecryptText(SealedCipher& cipher, SealedCodec& codec, const std::string& bo
     if (codec.Decode(body.data() + SEALED_CIPHER_OFFSET, chars, data) != MIMERESULT_OK)
         return;
     data.resize(data.size() / block * block); // whole blocks only
-    if (data.size() < plainLength || data.size() > 0xFFFFFFFFu) {
+    if (data.size() < plainLength) {
         Wipe(data);
         return; // shorter than the text it should hold
     }
