@@ -15,12 +15,14 @@ mkdir -p "$out"
 unset DISPLAY
 vx_start_xvfb 121 150
 build=$(cd "$build" && pwd)
+# A prefix of its own beside the tests' one, with its own server on this
+# display.
+export VX_WINEPREFIX="$build/wineprefix-shots"
+"$root/scripts/wine-prefix.sh" "$build" >/dev/null || { echo "the Wine prefix could not be made"; exit 1; }
 . "$root/scripts/wine-env.sh" "$build"
 "$root/scripts/register-modules.sh" "$build" >/dev/null
-# Wine draws the window frames itself (Xvfb has no window manager); the
-# prefix's own setting is put back at the end.
-x11key='HKCU\Software\Wine\X11 Driver'
-wine reg add "$x11key" /v Managed /d N /f >/dev/null 2>&1
+# Wine draws the window frames itself (Xvfb has no window manager).
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 wine "$build/bin/Trayhost.exe" >/dev/null 2>&1 &
 trayhost_pid=$!   # the program itself: wine execs into it
 # vxsnap answers the boxes of the modules this build does not have.
@@ -58,5 +60,5 @@ module progress Facekit.FacekitProgressObject 1000 Verdanix "text:300=Packing fi
   "text:301=C:\\Documents\\report.doc" int:400=40 shot=facekit-progress
 module random Entropia.EntropiaObject 100 "Random" int:100=16 byte:101=1 shot=entropia-mouse cancel
 
-wine reg delete "$x11key" /v Managed /f >/dev/null 2>&1
+"$root/scripts/wine-prefix.sh" "$build" --stop
 kill "$vx_xvfb_pid" 2>/dev/null
