@@ -72,6 +72,10 @@ public:
     int IsWelcomeInitComplete();
     CTextBuf GetLanguage();
     uint32_t SetAutostart(uint8_t on);
+    // 1 when the autostart entry exists, else 0 (also when the call fails).
+    int GetAutostart();
+    // Forgets every don't-show-again answer.
+    uint32_t ResetDontShow();
     CTextBuf GetWorkingDirectory(const char* name);
     uint32_t RemoveWorkingDirectory(const char* name);
     // Empties names, then appends the value names of the working-folder list.
@@ -130,6 +134,21 @@ class COptionsdeskClient : public CModuleClient {
 public:
     VX_CLIENT_CONSTRUCTORS(COptionsdeskClient, OptionsdeskObject)
     uint32_t Show(const char* text);
+};
+
+// The host's side of a settings-page provider (any <Module>UIConfigObject,
+// bound by its class): create and initialise it with Create, then take its
+// page, load it, apply it after OK; Release sends the exit, at which the
+// provider destroys its page, so the page must be out of its sheet first.
+class CConfigPropertyPage;
+class CUIConfigClient : public CModuleClient {
+public:
+    CUIConfigClient(const CLSID& clsid, const IID& iid) : CModuleClient(clsid, iid) {}
+    // The provider's page; NULL when the call fails or it has none.
+    CConfigPropertyPage* GetPage();
+    // The page's own answers; CLIENT_CALLFAILED when the call did not get through.
+    uint32_t Load();
+    uint32_t Apply();
 };
 
 class CWelcomeClient : public CModuleClient {

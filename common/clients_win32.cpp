@@ -16,6 +16,7 @@
 #include "common/protocol/safe.h"
 #include "common/protocol/shredder.h"
 #include "common/protocol/tracewipe.h"
+#include "common/protocol/uiconfig.h"
 #include "common/protocol/vaultbook.h"
 #include "common/protocol/welcome.h"
 #include "common/protocol/wizard.h"
@@ -329,6 +330,17 @@ uint32_t CVerdanixConfigClient::SetAutostart(uint8_t on)
     return SendCode(*this, VERDANIXCONFIGCMD_SETAUTOSTART, 0, list);
 }
 
+int CVerdanixConfigClient::GetAutostart()
+{
+    return Plain(*this, VERDANIXCONFIGCMD_GETAUTOSTART) == 1 && !LastCallFailed() ? 1 : 0;
+}
+
+uint32_t CVerdanixConfigClient::ResetDontShow()
+{
+    CParamList list;
+    return SendCode(*this, VERDANIXCONFIGCMD_RESETDONTSHOW, 0, list);
+}
+
 CTextBuf CVerdanixConfigClient::GetWorkingDirectory(const char* name)
 {
     CParamList list;
@@ -485,6 +497,25 @@ uint32_t COptionsdeskClient::Show(const char* text)
     CParamList list;
     list.SetString(OPTIONSDESKKEY_TEXT, text, 0);
     return SendCode(*this, OPTIONSDESKCMD_SHOW, 0, list);
+}
+
+CConfigPropertyPage* CUIConfigClient::GetPage()
+{
+    CParamList list;
+    Sent s = Send(*this, UICONFIGCMD_GETPAGE, 0, list);
+    return s.ok ? reinterpret_cast<CConfigPropertyPage*>(static_cast<uintptr_t>(s.result)) : nullptr;
+}
+
+uint32_t CUIConfigClient::Load()
+{
+    CParamList list;
+    return SendCode(*this, UICONFIGCMD_LOAD, 0, list);
+}
+
+uint32_t CUIConfigClient::Apply()
+{
+    CParamList list;
+    return SendCode(*this, UICONFIGCMD_APPLY, 0, list);
 }
 
 uint32_t CWelcomeClient::Show() { return Plain(*this, WELCOMECMD_RUN, BlockParam()); }

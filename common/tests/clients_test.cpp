@@ -19,6 +19,7 @@
 #include "common/protocol/safe.h"
 #include "common/protocol/shredder.h"
 #include "common/protocol/tracewipe.h"
+#include "common/protocol/uiconfig.h"
 #include "common/protocol/vaultbook.h"
 #include "testing/testmodule/testmod.h"
 
@@ -167,6 +168,16 @@ TEST_F(ClientShortcuts, CommandsKeysTypesAndOrder)
          On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.GetString("\\S", "n", 0); })},
         {"Config SetAutostart", VERDANIXCONFIGCMD_SETAUTOSTART, false, "500:10",
          On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.SetAutostart(1); })},
+        {"Config GetAutostart", VERDANIXCONFIGCMD_GETAUTOSTART, false, "",
+         On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.GetAutostart(); })},
+        {"Config ResetDontShow", VERDANIXCONFIGCMD_RESETDONTSHOW, false, "",
+         On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.ResetDontShow(); })},
+        {"UIConfig GetPage", UICONFIGCMD_GETPAGE, false, "",
+         On<CUIConfigClient>([&](CUIConfigClient& c) { c.GetPage(); })},
+        {"UIConfig Load", UICONFIGCMD_LOAD, false, "",
+         On<CUIConfigClient>([&](CUIConfigClient& c) { c.Load(); })},
+        {"UIConfig Apply", UICONFIGCMD_APPLY, false, "",
+         On<CUIConfigClient>([&](CUIConfigClient& c) { c.Apply(); })},
         {"Config GetWorkingDirectory", VERDANIXCONFIGCMD_GETWORKDIR, false, "110:110",
          On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.GetWorkingDirectory("0"); })},
         {"Config RemoveWorkingDirectory", VERDANIXCONFIGCMD_REMOVEWORKDIR, false, "110:110",
@@ -356,6 +367,17 @@ TEST_F(ClientShortcuts, ResultsAreUnpacked)
     Reply(0, number);
     EXPECT_EQ(config.GetDontShow("n"), 5);
 
+    // The autostart test is 1 only for the answer 1; the page's address is
+    // the answer itself.
+    for (uint32_t answer : {0u, 1u, 2u}) {
+        Reply(answer);
+        EXPECT_EQ(config.GetAutostart(), answer == 1 ? 1 : 0) << answer;
+    }
+    CUIConfigClient provider(kRec, kRecIid);
+    Connect(provider);
+    Reply(0x00C0FFEEu);
+    EXPECT_EQ(provider.GetPage(), reinterpret_cast<CConfigPropertyPage*>(uintptr_t{0x00C0FFEEu}));
+
     // The check-box state comes back through its address.
     CFacekitClient facekit(kRec, kRecIid);
     Connect(facekit);
@@ -414,6 +436,13 @@ TEST_F(ClientShortcuts, FailedCallsReportFailureAndLeaveOutputs)
     EXPECT_EQ(list.GetInt(5), 5);
     EXPECT_EQ(kapsel.CreateContainer("a", "p", "s", 0, nullptr, nullptr),
               static_cast<uint32_t>(CLIENT_CALLFAILED));
+
+    // Never connected: no page, and the autostart entry counts as absent.
+    CUIConfigClient provider(kRec, kRecIid);
+    EXPECT_EQ(provider.GetPage(), nullptr);
+    EXPECT_EQ(provider.Apply(), static_cast<uint32_t>(CLIENT_CALLFAILED));
+    CVerdanixConfigClient config(kRec, kRecIid);
+    EXPECT_EQ(config.GetAutostart(), 0);
 
     // Connected, but the answer lacks the result: the text stays.
     Connect(postcloak);
