@@ -59,10 +59,13 @@ module error Facekit.FacekitObject 105 Verdanix "text:100=The file could not be 
 module progress Facekit.FacekitProgressObject 1000 Verdanix "text:300=Packing files" \
   "text:301=C:\\Documents\\report.doc" int:400=40 shot=facekit-progress
 module random Entropia.EntropiaObject 100 "Random" int:100=16 byte:101=1 shot=entropia-mouse cancel
+# The shredder window, opened with an empty list as the main program opens it.
+module shredder Shredder.ShredderUIObject 100 Shredder int:100=0 shot=shredder-window cancel
 # The settings sheet: its general page, then one page per registered
-# provider in the order the sheet adds them (the Safe's first).
+# provider, each found by its tab's title.
 module settings Optionsdesk.OptionsdeskObject 100 "Verdanix Settings" shot=optionsdesk-general \
-  page=1 shot=optionsdesk-safe page=2 shot=optionsdesk-vaultbook cancel
+  page=Safe shot=optionsdesk-safe page=Password shot=optionsdesk-vaultbook \
+  page=Shredder shot=optionsdesk-shredder cancel
 # The password generator wizard: its rules page, then (the mouse dialog
 # cancelled) its result page, shown without a password made.
 module generator Entropia.PasswordGenerateUIObject 100 "PasswordGenrateUI" shot=entropia-generate-rules \
