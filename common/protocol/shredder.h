@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "common/protocol/uiconfig.h"
+
 // The setting: configuration value "Mode" (32-bit) in section "\Shredder".
 #define SHREDDER_SECTION "\\Shredder"
 #define SHREDDER_MODEVALUE "Mode"
@@ -64,10 +66,8 @@ enum : uint16_t {
 
 // ---- ShredderUIConfigObject -----------------------------------------------------
 
-// The settings-page protocol of common/protocol/uiconfig.h (this header
-// stays free of the module frame: the portable engine includes it).
 enum : uint32_t {
-    SHREDDERUICONFIGCMD_LOAD = 100,    // the page reads "Mode"
-    SHREDDERUICONFIGCMD_APPLY = 200,   // the page writes "Mode"
-    SHREDDERUICONFIGCMD_GETPAGE = 300, // address of the page object
+    SHREDDERUICONFIGCMD_LOAD = UICONFIGCMD_LOAD,       // the page reads "Mode"
+    SHREDDERUICONFIGCMD_APPLY = UICONFIGCMD_APPLY,     // the page writes "Mode"
+    SHREDDERUICONFIGCMD_GETPAGE = UICONFIGCMD_GETPAGE, // address of the page object
 };

@@ -5,11 +5,6 @@
 #include "common/protocol/shredder.h"
 #include "security/shredder/shredderres.h"
 
-static_assert(uint32_t{SHREDDERUICONFIGCMD_LOAD} == uint32_t{UICONFIGCMD_LOAD} &&
-                  uint32_t{SHREDDERUICONFIGCMD_APPLY} == uint32_t{UICONFIGCMD_APPLY} &&
-                  uint32_t{SHREDDERUICONFIGCMD_GETPAGE} == uint32_t{UICONFIGCMD_GETPAGE},
-              "the provider answers the settings-page protocol");
-
 // ---- CConfigShredderPropertyPage ------------------------------------------------
 
 CConfigShredderPropertyPage::CConfigShredderPropertyPage(HMODULE resources)
