@@ -53,6 +53,8 @@ public:
     CTextBuf m_strFile; // internal form
     int m_bLoaded;
     int m_bSourceSelected;
+    // The source manager's file; "" for the Windows folder's TWAIN_32.DLL.
+    CTextBuf m_strLibraryPath;
 
 private:
     DsmEntryFn m_pfnStandIn;

@@ -45,7 +45,8 @@ void FillAppIdentity(TwIdentity& id)
 
 TwainSession::TwainSession(DsmEntryFn standIn)
     : m_hLibrary(nullptr), m_pfnEntry(nullptr), m_nState(STATE_NOTHING), m_hParent(nullptr), m_hImage(nullptr),
-      m_strFile(""), m_bLoaded(0), m_bSourceSelected(0), m_pfnStandIn(standIn)
+      m_strFile(""), m_bLoaded(0), m_bSourceSelected(0), m_strLibraryPath(""),
+      m_pfnStandIn(standIn)
 {
     FillAppIdentity(m_app);
     std::memset(&m_source, 0, sizeof m_source);
@@ -64,11 +65,14 @@ bool TwainSession::Load()
         m_nState = STATE_ENTRY;
         return true;
     }
-    char folder[MAX_PATH] = {0};
-    const UINT n = ::GetWindowsDirectoryA(folder, sizeof folder);
-    if (n == 0 || n >= sizeof folder)
-        return false;
-    const std::string path = std::string(folder) + "\\" + "TWAIN_32.DLL";
+    std::string path = m_strLibraryPath.GetText() ? m_strLibraryPath.GetText() : "";
+    if (path.empty()) {
+        char folder[MAX_PATH] = {0};
+        const UINT n = ::GetWindowsDirectoryA(folder, sizeof folder);
+        if (n == 0 || n >= sizeof folder)
+            return false;
+        path = std::string(folder) + "\\" + "TWAIN_32.DLL";
+    }
     m_hLibrary = ::LoadLibraryA(path.c_str());
     if (!m_hLibrary)
         return false;
