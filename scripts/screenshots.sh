@@ -59,6 +59,14 @@ module error Facekit.FacekitObject 105 Verdanix "text:100=The file could not be 
 module progress Facekit.FacekitProgressObject 1000 Verdanix "text:300=Packing files" \
   "text:301=C:\\Documents\\report.doc" int:400=40 shot=facekit-progress
 module random Entropia.EntropiaObject 100 "Random" int:100=16 byte:101=1 shot=entropia-mouse cancel
+# The settings sheet: its general page, then one page per registered
+# provider in the order the sheet adds them (the Safe's first).
+module settings Optionsdesk.OptionsdeskObject 100 "Verdanix Settings" shot=optionsdesk-general \
+  page=1 shot=optionsdesk-safe page=2 shot=optionsdesk-vaultbook cancel
+# The password generator wizard: its rules page, then (the mouse dialog
+# cancelled) its result page, shown without a password made.
+module generator Entropia.PasswordGenerateUIObject 100 "PasswordGenrateUI" shot=entropia-generate-rules \
+  next find=Random cancel find=PasswordGenrateUI page=1 shot=entropia-generate-result cancel
 
 "$root/scripts/wine-prefix.sh" "$build" --stop
 kill "$vx_xvfb_pid" 2>/dev/null
