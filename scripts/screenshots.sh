@@ -70,6 +70,18 @@ module settings Optionsdesk.OptionsdeskObject 100 "Verdanix Settings" shot=optio
 # cancelled) its result page, shown without a password made.
 module generator Entropia.PasswordGenerateUIObject 100 "PasswordGenrateUI" shot=entropia-generate-rules \
   next find=Random cancel find=PasswordGenrateUI page=1 shot=entropia-generate-result cancel
+# The carrier maker: its eight pages in the order the wizard adds them
+# (main, search, search finished, create, scan, scan result, record, record
+# result), shown without a search run or a carrier made.
+module carriermaker Covermill.CovermillObject 100 "Carrier maker" int:200=1000 shot=covermill-main \
+  page=1 shot=covermill-search page=2 shot=covermill-searchfinish page=3 shot=covermill-create \
+  page=4 shot=covermill-scan page=5 shot=covermill-scanresult page=6 shot=covermill-record \
+  page=7 shot=covermill-recordresult cancel
+# The sound recorder: Wine has no sound device, so the device's error comes
+# first; then the recorder in its no-device state. The picture scanner.
+module recorder Covermill.SoundRecorderObject 100 Verdanix int:200=1000 shot=covermill-recorder-error \
+  cancel find="Sound recorder" shot=covermill-recorder cancel
+module scanner Covermill.GraphicScannerObject 100 "Picture scanner" shot=covermill-scanner cancel
 
 "$root/scripts/wine-prefix.sh" "$build" --stop
 kill "$vx_xvfb_pid" 2>/dev/null
