@@ -1,5 +1,7 @@
 #include "passwords/vaultbook/vaultlist.h"
 
+#include <vector>
+
 namespace {
 
 const char kNoColumnsTitle[] = "?";
@@ -27,6 +29,23 @@ ColumnInfo ReadColumn(const CParamValue& description)
     c.width = view.GetShort(PARAMRECORD_KEY_WIDTH, 100);
     c.format = static_cast<int>(view.GetDword(PARAMRECORD_KEY_FORMAT, 0));
     return c;
+}
+
+// The shown columns of the description list, in list order (the list
+// view's column n is the n-th of them).
+std::vector<ColumnInfo> ShownColumns(const CParamList& columns)
+{
+    std::vector<ColumnInfo> shown;
+    const int count = columns.GetCount();
+    for (int i = 0; i < count; ++i) {
+        const CParamValue* description = columns.GetAt(i);
+        if (description->GetType() != PARAM_LIST)
+            continue;
+        ColumnInfo c = ReadColumn(*description);
+        if (c.visible)
+            shown.push_back(c);
+    }
+    return shown;
 }
 
 CTextBuf TitleOf(const CParamValue& entry) { return VaultEntryText(entry, VAULTENTRYKEY_TITLE); }
@@ -79,14 +98,7 @@ void CVaultTableList::BuildColumns()
         return;
     }
     int position = 0;
-    const int count = m_pColumns->GetCount();
-    for (int i = 0; i < count; ++i) {
-        const CParamValue* description = m_pColumns->GetAt(i);
-        if (description->GetType() != PARAM_LIST)
-            continue;
-        const ColumnInfo c = ReadColumn(*description);
-        if (!c.visible)
-            continue;
+    for (const ColumnInfo& c : ShownColumns(*m_pColumns)) {
         if (InsertColumn(position, c.title.GetText(), c.format, c.width) >= 0)
             ++position;
     }
@@ -189,20 +201,11 @@ void CVaultTableList::FillRow(int row, const CParamValue& entry)
     VaultEntry view;
     view.BorrowItems(entry);
     CTextBuf text;
-    int position = 0;
-    const int count = m_pColumns->GetCount();
-    for (int i = 0; i < count; ++i) {
-        const CParamValue* description = m_pColumns->GetAt(i);
-        if (description->GetType() != PARAM_LIST)
-            continue;
-        const ColumnInfo c = ReadColumn(*description);
-        if (!c.visible)
-            continue;
-        // Column 0 holds the title.
-        if (position > 0)
-            SetItemText(row, position, view.GetColumnText(text, c.subItem).GetText());
-        ++position;
-    }
+    const std::vector<ColumnInfo> shown = ShownColumns(*m_pColumns);
+    // Column 0 holds the title.
+    for (size_t position = 1; position < shown.size(); ++position)
+        SetItemText(row, static_cast<int>(position),
+                    view.GetColumnText(text, shown[position].subItem).GetText());
 }
 
 void CVaultTableList::RefreshRows()
