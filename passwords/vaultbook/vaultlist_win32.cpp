@@ -145,11 +145,18 @@ void CVaultTableList::Fill(const CTextBuf* remembered)
                                                count, kImageGrowBy);
         if (images) {
             ::ImageList_SetBkColor(images, ::GetSysColor(COLOR_WINDOW));
-            // Empty slots: images whose mask is transparent everywhere.
+            // Empty slots: images whose mask is transparent everywhere. The
+            // mask is a bitmap of its own (an added colour key would blacken
+            // the picture for every later slot).
             HDC screen = ::GetDC(nullptr);
             HBITMAP blank = ::CreateCompatibleBitmap(screen, kImageSize, kImageSize);
             ::ReleaseDC(nullptr, screen);
-            if (blank) {
+            const unsigned char allSet[kImageSize * 2] = {
+                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+            HBITMAP mask = ::CreateBitmap(kImageSize, kImageSize, 1, 1, allSet);
+            if (blank && mask) {
                 HDC dc = ::CreateCompatibleDC(nullptr);
                 HGDIOBJ old = ::SelectObject(dc, blank);
                 RECT all = {0, 0, kImageSize, kImageSize};
@@ -159,9 +166,12 @@ void CVaultTableList::Fill(const CTextBuf* remembered)
                 ::SelectObject(dc, old);
                 ::DeleteDC(dc);
                 for (int i = 0; i < count; ++i)
-                    ::ImageList_AddMasked(images, blank, ::GetSysColor(COLOR_WINDOW));
-                ::DeleteObject(blank);
+                    ::ImageList_Add(images, blank, mask);
             }
+            if (blank)
+                ::DeleteObject(blank);
+            if (mask)
+                ::DeleteObject(mask);
             // The list keeps its hands off the image list: this object frees it.
             ModifyStyle(0, LVS_SHAREIMAGELISTS);
             SetImageList(images, LVSIL_SMALL);
