@@ -92,4 +92,11 @@
 #define IDM_VAULTBOOK_CLOSE 32787
 #define IDM_VAULTBOOK_DUPLICATE 32861
 
+// The settings page and its controls
+#define IDD_VAULTCONFIG 109
+#define IDC_VAULTCONFIG_CHANGEPASSWORD 201 // button: change the master password
+#define IDC_VAULTCONFIG_PATH 202           // text: the database file, native form
+#define IDC_VAULTCONFIG_MOVE 203           // button: move the database
+#define IDC_VAULTCONFIG_BACKUP 220         // button: back up the database
+
 #endif
