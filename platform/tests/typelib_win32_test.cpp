@@ -77,6 +77,7 @@ std::vector<ModuleCase> Modules()
         {"Vaultbook.dll",
          "{E5BE581F-A0C3-11D3-AA46-0080ADC9A393}",
          {{CLSID_VaultbookObject, IID_IVaultbookObject},
+          {CLSID_VaultbookUIObject, IID_IVaultbookUIObject},
           {CLSID_VaultbookUIConfigObject, IID_IVaultbookUIConfigObject}}},
         {"Safe.dll",
          "{088FD6B8-5AA2-45FE-8298-0AF1E2C70CF4}",
