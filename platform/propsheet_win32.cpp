@@ -442,9 +442,12 @@ LRESULT CALLBACK CPropertySheet::SheetProc(HWND window, UINT message, WPARAM wPa
         return TRUE;
     case WM_COMMAND:
     case PSM_PRESSBUTTON: {
+        // A wizard ends with its OK result only through Finish: an OK
+        // command that reaches it from elsewhere closes it as Cancel does.
+        const bool wizard = self->IsWizard();
         bool ok = message == WM_COMMAND
-                      ? LOWORD(wParam) == IDOK || LOWORD(wParam) == kFinishButton
-                      : wParam == PSBTN_OK || wParam == PSBTN_FINISH;
+                      ? LOWORD(wParam) == (wizard ? kFinishButton : IDOK)
+                      : wParam == static_cast<WPARAM>(wizard ? PSBTN_FINISH : PSBTN_OK);
         LRESULT r = ::CallWindowProcA(system, window, message, wParam, lParam);
         // OK (a wizard's Finish) ends the sheet only when every page
         // accepted it.
