@@ -14,6 +14,10 @@ unset DISPLAY
 vx_start_xvfb 121 150
 . "$root/scripts/wine-env.sh" "$build"
 "$root/scripts/register-modules.sh" "$build" >/dev/null
+# The first-run wizard would hold the start-up (and the window) up: it is
+# marked as done in this prefix, as after a user's first start.
+wine reg add 'HKCU\Software\Korvel\Verdanix\3' /v WelcomeInitComplete /t REG_DWORD /d 1 /f \
+  >/dev/null 2>&1
 wine "$build/bin/Trayhost.exe" >/dev/null 2>&1 &
 trayhost_pid=$!   # the program itself: wine execs into it
 # vxsnap answers the boxes of the modules this build does not have.
