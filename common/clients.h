@@ -19,6 +19,8 @@
 
 enum : uint32_t { CLIENT_CALLFAILED = 10 };
 
+struct PasswordPolicy; // security/cipher/passwordmath.h
+
 // Root flag of the configuration store: 0 the user's root, else a root key.
 enum : uint32_t { CONFIG_ROOT_USER = 0, CONFIG_ROOT_MACHINE = 0x80000002u };
 
@@ -72,6 +74,10 @@ public:
     int IsWelcomeInitComplete();
     CTextBuf GetLanguage();
     uint32_t SetAutostart(uint8_t on);
+    // 1 when the autostart entry exists, else 0 (also when the call fails).
+    int GetAutostart();
+    // Forgets every don't-show-again answer.
+    uint32_t ResetDontShow();
     CTextBuf GetWorkingDirectory(const char* name);
     uint32_t RemoveWorkingDirectory(const char* name);
     // Empties names, then appends the value names of the working-folder list.
@@ -130,6 +136,21 @@ class COptionsdeskClient : public CModuleClient {
 public:
     VX_CLIENT_CONSTRUCTORS(COptionsdeskClient, OptionsdeskObject)
     uint32_t Show(const char* text);
+};
+
+// The host's side of a settings-page provider (any <Module>UIConfigObject,
+// bound by its class): create and initialise it with Create, then take its
+// page, load it, apply it after OK; Release sends the exit, at which the
+// provider destroys its page, so the page must be out of its sheet first.
+class CConfigPropertyPage;
+class CUIConfigClient : public CModuleClient {
+public:
+    CUIConfigClient(const CLSID& clsid, const IID& iid) : CModuleClient(clsid, iid) {}
+    // The provider's page; NULL when the call fails or it has none.
+    CConfigPropertyPage* GetPage();
+    // The page's own answers; CLIENT_CALLFAILED when the call did not get through.
+    uint32_t Load();
+    uint32_t Apply();
 };
 
 class CWelcomeClient : public CModuleClient {
@@ -195,6 +216,11 @@ public:
     uint32_t SaveAndClose();
     uint32_t Show();
     uint32_t GetPath(CTextBuf& out);
+    // block: the caller's, whose owner window owns the database object's
+    // dialogs (NULL: the window object's own).
+    uint32_t ChangePassword(ClientBlock* block);
+    uint32_t Move(ClientBlock* block);
+    uint32_t Backup(ClientBlock* block);
 };
 
 class CVaultbookClient : public CModuleClient {
@@ -282,6 +308,12 @@ class CPasswordHelperClient : public CModuleClient {
 public:
     VX_CLIENT_CONSTRUCTORS(CPasswordHelperClient, PasswordHelperObject)
     uint16_t CheckValue(const char* text, const char* suffix);
+    // The strength in bits of the passwords of policy (NULL: the helper's
+    // default policy); 0 when the call fails.
+    uint32_t PolicyStrength(const PasswordPolicy* policy);
+    // A password of policy made from random (one byte per character) into
+    // out: 0, or the helper's code (out unchanged).
+    uint32_t Generate(const PasswordPolicy* policy, const CParamValue& random, CTextBuf& out);
 };
 
 class CEntropiaClient : public CModuleClient {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/memtools.h"
 #include "common/paramfile.h"
 #include "common/modulebase.h"
 #include "common/protocol/cipher.h"
@@ -16,6 +17,7 @@
 #include "common/protocol/safe.h"
 #include "common/protocol/shredder.h"
 #include "common/protocol/tracewipe.h"
+#include "common/protocol/uiconfig.h"
 #include "common/protocol/vaultbook.h"
 #include "common/protocol/welcome.h"
 #include "common/protocol/wizard.h"
@@ -329,6 +331,17 @@ uint32_t CVerdanixConfigClient::SetAutostart(uint8_t on)
     return SendCode(*this, VERDANIXCONFIGCMD_SETAUTOSTART, 0, list);
 }
 
+int CVerdanixConfigClient::GetAutostart()
+{
+    return Plain(*this, VERDANIXCONFIGCMD_GETAUTOSTART) == 1 && !LastCallFailed() ? 1 : 0;
+}
+
+uint32_t CVerdanixConfigClient::ResetDontShow()
+{
+    CParamList list;
+    return SendCode(*this, VERDANIXCONFIGCMD_RESETDONTSHOW, 0, list);
+}
+
 CTextBuf CVerdanixConfigClient::GetWorkingDirectory(const char* name)
 {
     CParamList list;
@@ -485,6 +498,25 @@ uint32_t COptionsdeskClient::Show(const char* text)
     CParamList list;
     list.SetString(OPTIONSDESKKEY_TEXT, text, 0);
     return SendCode(*this, OPTIONSDESKCMD_SHOW, 0, list);
+}
+
+CConfigPropertyPage* CUIConfigClient::GetPage()
+{
+    CParamList list;
+    Sent s = Send(*this, UICONFIGCMD_GETPAGE, 0, list);
+    return s.ok ? reinterpret_cast<CConfigPropertyPage*>(static_cast<uintptr_t>(s.result)) : nullptr;
+}
+
+uint32_t CUIConfigClient::Load()
+{
+    CParamList list;
+    return SendCode(*this, UICONFIGCMD_LOAD, 0, list);
+}
+
+uint32_t CUIConfigClient::Apply()
+{
+    CParamList list;
+    return SendCode(*this, UICONFIGCMD_APPLY, 0, list);
 }
 
 uint32_t CWelcomeClient::Show() { return Plain(*this, WELCOMECMD_RUN, BlockParam()); }
@@ -674,6 +706,24 @@ uint32_t CVaultbookUIClient::GetPath(CTextBuf& out)
 {
     CParamList list;
     return WithTextResult(*this, VAULTBOOKUICMD_GETPATH, 0, list, VAULTBOOKUIKEY_PATH, out);
+}
+
+uint32_t CVaultbookUIClient::ChangePassword(ClientBlock* block)
+{
+    CParamList list;
+    return SendCode(*this, VAULTBOOKUICMD_CHANGEPASSWORD, 0, list, block);
+}
+
+uint32_t CVaultbookUIClient::Move(ClientBlock* block)
+{
+    CParamList list;
+    return SendCode(*this, VAULTBOOKUICMD_MOVE, 0, list, block);
+}
+
+uint32_t CVaultbookUIClient::Backup(ClientBlock* block)
+{
+    CParamList list;
+    return SendCode(*this, VAULTBOOKUICMD_BACKUP, 0, list, block);
 }
 
 // ---- the password database ---------------------------------------------------------
@@ -868,6 +918,29 @@ uint16_t CPasswordHelperClient::CheckValue(const char* text, const char* suffix)
     list.SetString(PASSWORDHELPERKEY_TEXT, text, 0);
     list.SetString(PASSWORDHELPERKEY_LABEL, suffix, 0);
     return static_cast<uint16_t>(Call(PASSWORDHELPERCMD_CHECKVALUE, 0, &list) & 0xFFFF);
+}
+
+uint32_t CPasswordHelperClient::PolicyStrength(const PasswordPolicy* policy)
+{
+    CParamList list;
+    list.SetInt(PASSWORDHELPERKEY_POLICY, Address(policy), 0);
+    Sent s = Send(*this, PASSWORDHELPERCMD_POLICYSTRENGTH, 0, list);
+    return s.ok ? s.result : 0;
+}
+
+uint32_t CPasswordHelperClient::Generate(const PasswordPolicy* policy, const CParamValue& random,
+                                         CTextBuf& out)
+{
+    CParamList list;
+    list.SetInt(PASSWORDHELPERKEY_POLICY, Address(policy), 0);
+    PutValue(list, PASSWORDHELPERKEY_RANDOM, random);
+    const uint32_t result =
+        WithTextResult(*this, PASSWORDHELPERCMD_GENERATE, 0, list, PASSWORDHELPERKEY_RESULT, out);
+    // The results' copy of the password goes wiped.
+    if (const CParamValue* v = list.FindItem(PASSWORDHELPERKEY_RESULT))
+        if (v->GetText())
+            WipeMemory(const_cast<char*>(v->GetText()), static_cast<uint32_t>(std::strlen(v->GetText())));
+    return result;
 }
 
 uint32_t CEntropiaClient::Reseed(uint8_t mode)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/memtools.h"
+#include "platform/dialog.h"
 
 namespace {
 
@@ -516,13 +517,13 @@ CDragEdit::~CDragEdit()
 
 BOOL CDragEdit::SubclassWindow(HWND edit)
 {
-    if (m_hWnd || !edit || !::IsWindow(edit) || ::GetPropA(edit, kEditProperty))
+    if (m_hWnd)
         return FALSE;
-    if (!::SetPropA(edit, kEditProperty, this))
+    WNDPROC own = SubclassControl(edit, kEditProperty, this, &CDragEdit::WindowProc);
+    if (!own)
         return FALSE;
     m_hWnd = edit;
-    m_pfnOldProc = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CDragEdit::WindowProc)));
+    m_pfnOldProc = own;
     if (m_bRegistered)
         m_dropTarget.Register(m_hWnd);
     return TRUE;
@@ -538,9 +539,7 @@ void CDragEdit::UnsubclassWindow()
     if (!m_hWnd)
         return;
     m_dropTarget.Revoke();
-    if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC)) == &CDragEdit::WindowProc)
-        ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnOldProc));
-    ::RemovePropA(m_hWnd, kEditProperty);
+    UnsubclassControl(m_hWnd, kEditProperty, &CDragEdit::WindowProc, m_pfnOldProc);
     m_hWnd = nullptr;
 }
 

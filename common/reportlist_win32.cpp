@@ -1,5 +1,7 @@
 #include "common/reportlist.h"
 
+#include "platform/dialog.h"
+
 namespace {
 
 const char kListProperty[] = "VxReportList";
@@ -16,13 +18,13 @@ CReportListCtrl::~CReportListCtrl() { DestroyWindow(); }
 
 BOOL CReportListCtrl::SubclassWindow(HWND list)
 {
-    if (m_hWnd || !list || !::IsWindow(list) || ::GetPropA(list, kListProperty))
+    if (m_hWnd)
         return FALSE;
-    if (!::SetPropA(list, kListProperty, this))
+    WNDPROC own = SubclassControl(list, kListProperty, this, &CReportListCtrl::WindowProc);
+    if (!own)
         return FALSE;
     m_hWnd = list;
-    m_pfnOldProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
-        list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CReportListCtrl::WindowProc)));
+    m_pfnOldProc = own;
     return TRUE;
 }
 
@@ -35,10 +37,7 @@ void CReportListCtrl::UnsubclassWindow()
 {
     if (!m_hWnd)
         return;
-    if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC)) ==
-        &CReportListCtrl::WindowProc)
-        ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnOldProc));
-    ::RemovePropA(m_hWnd, kListProperty);
+    UnsubclassControl(m_hWnd, kListProperty, &CReportListCtrl::WindowProc, m_pfnOldProc);
     m_hWnd = nullptr;
 }
 

@@ -1,5 +1,6 @@
 // Writes the seed inputs of the sealed ways of the container, archive-chain
-// and key-agreement targets into a corpus folder (fuzz/corpus):
+// and key-agreement targets, and the sealed messages of the sealed message
+// and Base64 targets, into a corpus folder (fuzz/corpus):
 //
 //   make_fuzz_seeds fuzz/corpus
 //
@@ -19,8 +20,10 @@
 #include "containers/kapsel/container.h"
 #include "containers/kapsel/containerservices.h"
 #include "containers/kapsel/containerstreams.h"
+#include "privacy/postcloak/sealedmessage.h"
 #include "security/cipher/dh.h"
 #include "testing/memparamarchive.h"
+#include "testing/sealedservices.h"
 #include "testing/tempfolder.h"
 
 namespace {
@@ -243,6 +246,44 @@ void DhSeeds()
     Seed("dhagree", "short-peer", 0x17, {0x42, 0x99, 0x03, 0x00, 0x7F}, {});
 }
 
+// Messages sealed with the target's password and vector, whole and quoted,
+// for the reading way; plain texts with a damage for the sealing way; and
+// the Base64 of the messages' bodies and a few short runs.
+void SealedSeeds()
+{
+    SwitchableSealedServices services;
+    services.fixedRandom = {0x31, 0x41, 0x59, 0x26, 0x53, 0x58, 0x97, 0x93};
+    auto sealed = [&](const char* plain) {
+        CTextBuf out;
+        if (WriteSealedMessage(services, plain, "fuzz password", kSealedBeginLine, kSealedEndLine,
+                               "fuzz\r\n; fuzz", out) != 0)
+            std::exit(1);
+        return std::string(out.GetText());
+    };
+    auto bytes = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+    const std::string shortOne = sealed("a short text");
+    const std::string longOne = sealed("A longer text\r\nover more than one line, so that the "
+                                       "body runs over several lines of seventy-six.\r\n");
+    std::string quoted = "Alice wrote:\r\n> ";
+    for (char c : longOne) {
+        quoted += c;
+        if (c == '\n')
+            quoted += "> ";
+    }
+    Seed("sealedmessage", "short", 0x00, {}, bytes(shortOne));
+    Seed("sealedmessage", "long", 0x00, {}, bytes(longOne));
+    Seed("sealedmessage", "quoted", 0x00, {}, bytes(quoted));
+    Seed("sealedmessage", "two-messages", 0x00, {}, bytes("before\r\n" + shortOne + "\r\n" + longOne));
+    // Sealing way: position, replacement, plain text.
+    Seed("sealedmessage", "seal-damage-body", 0x01, Cat(U16(150), {'Q'}), bytes("plain text"));
+    Seed("sealedmessage", "seal-quoted-damage-header", 0x03, Cat(U16(120), {'='}),
+         bytes("a text\r\nwith two lines"));
+
+    Seed("base64", "vectors", 0x5A, {}, bytes("m9vYmFyZm9vYg==Zg=="));
+    Seed("base64", "body", 'M', {}, bytes(shortOne.substr(shortOne.find("M01=") + 1, 120)));
+    Seed("base64", "foreign", '*', {}, bytes("ab\r\ncd> ef|==\t\xff\x00xyz"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -252,7 +293,7 @@ int main(int argc, char** argv)
         return 2;
     }
     g_corpus = argv[1];
-    for (const char* target : {"/container", "/archivechain", "/dhagree"})
+    for (const char* target : {"/container", "/archivechain", "/dhagree", "/sealedmessage", "/base64"})
         CreatePath(CTextBuf((g_corpus + target + "/").c_str()));
     CTempFolder tmp("vxseeds");
     if (!tmp.Ok())
@@ -261,5 +302,6 @@ int main(int argc, char** argv)
     ContainerSeeds(*services, tmp);
     ChainSeeds(*services);
     DhSeeds();
+    SealedSeeds();
     return 0;
 }

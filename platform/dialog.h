@@ -117,6 +117,15 @@ void DlgEnableItem(HWND dialog, int id, bool enable);
 void DlgSetCheck(HWND dialog, int id, bool checked);
 bool DlgIsChecked(HWND dialog, int id);
 
+// A control class of ours in front of an existing control: proc comes before
+// the control's own window procedure, and owner is bound to the control under
+// the window property name. Returns the control's own procedure, or NULL when
+// the control is missing or bound under that name already.
+WNDPROC SubclassControl(HWND control, const char* property, void* owner, WNDPROC proc);
+// Undoes it: the control's own procedure goes back (while proc is still in
+// front) and the property is removed.
+void UnsubclassControl(HWND control, const char* property, WNDPROC proc, WNDPROC own);
+
 // The message loop's hooks of this module (each program and module library
 // links its own copy, so the pair belongs to the module). A program that runs
 // its own message loop sets them for what it wants done with its messages;

@@ -119,6 +119,23 @@ bool DlgIsChecked(HWND dialog, int id)
     return item && ::SendMessageA(item, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+WNDPROC SubclassControl(HWND control, const char* property, void* owner, WNDPROC proc)
+{
+    if (!control || !::IsWindow(control) || ::GetPropA(control, property))
+        return nullptr;
+    if (!::SetPropA(control, property, owner))
+        return nullptr;
+    return reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+}
+
+void UnsubclassControl(HWND control, const char* property, WNDPROC proc, WNDPROC own)
+{
+    if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(control, GWLP_WNDPROC)) == proc)
+        ::SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+    ::RemovePropA(control, property);
+}
+
 void CDialogWindow::SetItemText(int id, const char* text) { DlgSetItemText(m_hWnd, id, text); }
 CString CDialogWindow::GetItemText(int id) const { return DlgGetItemText(m_hWnd, id); }
 void CDialogWindow::ShowItem(int id, bool show) { DlgShowItem(m_hWnd, id, show); }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Saves pictures of the main program for a person to look at: the service
-# window and both tray menus, as BMP files in the folder given (default
-# build/screenshots). Starts Trayhost.exe under Xvfb and ends it afterwards.
+# Saves pictures of the suite's windows for a person to look at, as BMP files
+# in the folder given (default build/screenshots): the main program's service
+# window and both tray menus (Trayhost.exe is started under Xvfb and ended
+# afterwards), then the modules' windows and dialogs, each opened by its own
+# command through vxsnap.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/build/screenshots}
@@ -12,12 +14,19 @@ mkdir -p "$out"
 . "$root/scripts/xvfb.sh"
 unset DISPLAY
 vx_start_xvfb 121 150
+build=$(cd "$build" && pwd)
+# A prefix of its own beside the tests' one, with its own server on this
+# display.
+export VX_WINEPREFIX="$build/wineprefix-shots"
+"$root/scripts/wine-prefix.sh" "$build" >/dev/null || { echo "the Wine prefix could not be made"; exit 1; }
 . "$root/scripts/wine-env.sh" "$build"
 "$root/scripts/register-modules.sh" "$build" >/dev/null
 # The first-run wizard would hold the start-up (and the window) up: it is
 # marked as done in this prefix, as after a user's first start.
 wine reg add 'HKCU\Software\Korvel\Verdanix\3' /v WelcomeInitComplete /t REG_DWORD /d 1 /f \
   >/dev/null 2>&1
+# Wine draws the window frames itself (Xvfb has no window manager).
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 wine "$build/bin/Trayhost.exe" >/dev/null 2>&1 &
 trayhost_pid=$!   # the program itself: wine execs into it
 # vxsnap answers the boxes of the modules this build does not have.
@@ -31,4 +40,37 @@ kill "$trayhost_pid" 2>/dev/null
 for i in $(seq 1 50); do kill -0 "$trayhost_pid" 2>/dev/null || break; sleep 0.1; done
 kill -9 "$trayhost_pid" 2>/dev/null
 wait "$trayhost_pid" 2>/dev/null
+
+# module NAME ProgID command title [values] [steps]: the steps' shot=NAME
+# (and shot=NAME-suffix) pictures land in the output folder.
+module() {
+  local name=$1; shift
+  local args=() a
+  for a in "$@"; do
+    case $a in
+      shot=*) a="shot=$(winepath -w "$out/${a#shot=}.bmp")" ;;
+    esac
+    args+=("$a")
+  done
+  wine "$build/tools/vxsnap.exe" module "${args[@]}" || echo "no picture of $name"
+}
+module password Phrasebox.PhraseboxObject 200 Verdanix shot=phrasebox-password cancel
+module newpassword Phrasebox.PhraseboxObject 300 Verdanix shot=phrasebox-newpassword cancel
+module message Facekit.FacekitObject 100 Verdanix "text:100=The container was saved." shot=facekit-message cancel
+module question Facekit.FacekitObject 101 Verdanix "text:100=Do you want to delete the entry?" int:101=1 \
+  shot=facekit-question cancel
+module error Facekit.FacekitObject 105 Verdanix "text:100=The file could not be read." int:201=2 shot=facekit-error cancel
+module progress Facekit.FacekitProgressObject 1000 Verdanix "text:300=Packing files" \
+  "text:301=C:\\Documents\\report.doc" int:400=40 shot=facekit-progress
+module random Entropia.EntropiaObject 100 "Random" int:100=16 byte:101=1 shot=entropia-mouse cancel
+# The settings sheet: its general page, then one page per registered
+# provider in the order the sheet adds them (the Safe's first).
+module settings Optionsdesk.OptionsdeskObject 100 "Verdanix Settings" shot=optionsdesk-general \
+  page=1 shot=optionsdesk-safe page=2 shot=optionsdesk-vaultbook cancel
+# The password generator wizard: its rules page, then (the mouse dialog
+# cancelled) its result page, shown without a password made.
+module generator Entropia.PasswordGenerateUIObject 100 "PasswordGenrateUI" shot=entropia-generate-rules \
+  next find=Random cancel find=PasswordGenrateUI page=1 shot=entropia-generate-result cancel
+
+"$root/scripts/wine-prefix.sh" "$build" --stop
 kill "$vx_xvfb_pid" 2>/dev/null

@@ -2,6 +2,8 @@
 # Usage: . scripts/wine-env.sh BUILD_DIR
 vx_build_dir=${1:?build folder}
 export WINEARCH=win32
-export WINEPREFIX="$vx_build_dir/wineprefix"
+# VX_WINEPREFIX names another prefix for the same tree (the screenshots use
+# one of their own, so that they never disturb a test run).
+export WINEPREFIX="${VX_WINEPREFIX:-$vx_build_dir/wineprefix}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="

@@ -26,6 +26,9 @@ enum : uint16_t {
 
 enum : uint32_t {
     POSTCLOAKRESULT_OK = 0,
+    POSTCLOAKRESULT_ENCRYPTFAILED = 1,    // the cipher or the Base64 step failed while sealing
+    POSTCLOAKRESULT_NOMODULE = 10,        // the Base64, cipher, hash or password check module is
+                                          // not available
     POSTCLOAKRESULT_EMPTYTEXT = 30,       // an empty plain text
     POSTCLOAKRESULT_TOOLONG = 31,         // a plain text of 64001 bytes or more
     POSTCLOAKRESULT_WRONGPASSWORD = 300,  // the check value differs
@@ -34,6 +37,11 @@ enum : uint32_t {
     POSTCLOAKRESULT_NOTSUPPORTED = 702,   // cipher algorithm of the message not supported
     POSTCLOAKRESULT_BADMAC = 710,         // the text was altered, or decryption failed
 };
+
+// The longest plain text POSTCLOAKCMD_ENCRYPT takes, in bytes (one more:
+// POSTCLOAKRESULT_TOOLONG). Texts above MIME_ENCODE_LIMIT once padded to a
+// cipher block fail with POSTCLOAKRESULT_ENCRYPTFAILED.
+enum : uint32_t { POSTCLOAK_TEXT_LIMIT = 64000 };
 
 // ---- MIMEObject -----------------------------------------------------------------
 
@@ -49,8 +57,11 @@ enum : uint16_t {
 
 enum : uint32_t {
     MIMERESULT_OK = 0,
-    MIMERESULT_BADINPUT = 1, // the input is no blob (encoding: or above 61440 bytes)
+    MIMERESULT_BADINPUT = 1, // the input is no blob (encoding: or above MIME_ENCODE_LIMIT bytes)
 };
+
+// The most bytes MIMECMD_ENCODE takes.
+enum : uint32_t { MIME_ENCODE_LIMIT = 61440 };
 
 // ---- ClipboardObject ------------------------------------------------------------
 

@@ -43,7 +43,7 @@ enum : uint32_t {
     SAFESTATE_BUSY = 10, // an open, a close or a password change is running
 };
 
-// Result codes beside the generic ones of common/modulebase.h; codes of the
+// Result codes beside the generic ones of common/protocol/api.h; codes of the
 // container object (for instance 711, a wrong password), of folder creation
 // and of copying pass through unchanged.
 enum : uint32_t {

@@ -19,6 +19,7 @@
 #include "common/protocol/safe.h"
 #include "common/protocol/shredder.h"
 #include "common/protocol/tracewipe.h"
+#include "common/protocol/uiconfig.h"
 #include "common/protocol/vaultbook.h"
 #include "testing/testmodule/testmod.h"
 
@@ -167,6 +168,16 @@ TEST_F(ClientShortcuts, CommandsKeysTypesAndOrder)
          On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.GetString("\\S", "n", 0); })},
         {"Config SetAutostart", VERDANIXCONFIGCMD_SETAUTOSTART, false, "500:10",
          On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.SetAutostart(1); })},
+        {"Config GetAutostart", VERDANIXCONFIGCMD_GETAUTOSTART, false, "",
+         On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.GetAutostart(); })},
+        {"Config ResetDontShow", VERDANIXCONFIGCMD_RESETDONTSHOW, false, "",
+         On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.ResetDontShow(); })},
+        {"UIConfig GetPage", UICONFIGCMD_GETPAGE, false, "",
+         On<CUIConfigClient>([&](CUIConfigClient& c) { c.GetPage(); })},
+        {"UIConfig Load", UICONFIGCMD_LOAD, false, "",
+         On<CUIConfigClient>([&](CUIConfigClient& c) { c.Load(); })},
+        {"UIConfig Apply", UICONFIGCMD_APPLY, false, "",
+         On<CUIConfigClient>([&](CUIConfigClient& c) { c.Apply(); })},
         {"Config GetWorkingDirectory", VERDANIXCONFIGCMD_GETWORKDIR, false, "110:110",
          On<CVerdanixConfigClient>([&](CVerdanixConfigClient& c) { c.GetWorkingDirectory("0"); })},
         {"Config RemoveWorkingDirectory", VERDANIXCONFIGCMD_REMOVEWORKDIR, false, "110:110",
@@ -219,6 +230,14 @@ TEST_F(ClientShortcuts, CommandsKeysTypesAndOrder)
          On<CHashClient>([&](CHashClient& c) { c.HashFolder("f/", 1, value, &sink); })},
         {"PasswordHelper CheckValue", PASSWORDHELPERCMD_CHECKVALUE, false, "100:110,101:110",
          On<CPasswordHelperClient>([&](CPasswordHelperClient& c) { c.CheckValue("t", "s"); })},
+        {"PasswordHelper PolicyStrength", PASSWORDHELPERCMD_POLICYSTRENGTH, false, "400:40",
+         On<CPasswordHelperClient>([&](CPasswordHelperClient& c) { c.PolicyStrength(nullptr); })},
+        {"PasswordHelper Generate", PASSWORDHELPERCMD_GENERATE, false, "400:40,401:1",
+         On<CPasswordHelperClient>([&](CPasswordHelperClient& c) {
+             CParamValue bytes;
+             bytes.SetData("abcde", 5);
+             c.Generate(nullptr, bytes, text);
+         })},
         {"Entropia Reseed", ENTROPIACMD_RESEED, false, "101:10",
          On<CEntropiaClient>([&](CEntropiaClient& c) { c.Reseed(0); })},
         {"Entropia GetBytes", ENTROPIACMD_GETBYTES, false, "100:40",
@@ -259,6 +278,12 @@ TEST_F(ClientShortcuts, CommandsKeysTypesAndOrder)
          On<CDeskboltClient>([&](CDeskboltClient& c) { c.StartupLock(); })},
         {"VaultbookUI GetPath", VAULTBOOKUICMD_GETPATH, false, "",
          On<CVaultbookUIClient>([&](CVaultbookUIClient& c) { c.GetPath(text); })},
+        {"VaultbookUI ChangePassword without a block", VAULTBOOKUICMD_CHANGEPASSWORD, false, "",
+         On<CVaultbookUIClient>([&](CVaultbookUIClient& c) { c.ChangePassword(nullptr); })},
+        {"VaultbookUI Move", VAULTBOOKUICMD_MOVE, false, "1:40",
+         On<CVaultbookUIClient>([&](CVaultbookUIClient& c) { c.Move(&m_block); })},
+        {"VaultbookUI Backup", VAULTBOOKUICMD_BACKUP, false, "1:40",
+         On<CVaultbookUIClient>([&](CVaultbookUIClient& c) { c.Backup(&m_block); })},
         {"Vaultbook Open", VAULTBOOKCMD_OPEN, false, "",
          On<CVaultbookClient>([&](CVaultbookClient& c) { c.Open(); })},
         {"Vaultbook ChangePassword", VAULTBOOKCMD_CHANGEPASSWORD, false, "1:40",
@@ -356,6 +381,17 @@ TEST_F(ClientShortcuts, ResultsAreUnpacked)
     Reply(0, number);
     EXPECT_EQ(config.GetDontShow("n"), 5);
 
+    // The autostart test is 1 only for the answer 1; the page's address is
+    // the answer itself.
+    for (uint32_t answer : {0u, 1u, 2u}) {
+        Reply(answer);
+        EXPECT_EQ(config.GetAutostart(), answer == 1 ? 1 : 0) << answer;
+    }
+    CUIConfigClient provider(kRec, kRecIid);
+    Connect(provider);
+    Reply(0x00C0FFEEu);
+    EXPECT_EQ(provider.GetPage(), reinterpret_cast<CConfigPropertyPage*>(uintptr_t{0x00C0FFEEu}));
+
     // The check-box state comes back through its address.
     CFacekitClient facekit(kRec, kRecIid);
     Connect(facekit);
@@ -414,6 +450,13 @@ TEST_F(ClientShortcuts, FailedCallsReportFailureAndLeaveOutputs)
     EXPECT_EQ(list.GetInt(5), 5);
     EXPECT_EQ(kapsel.CreateContainer("a", "p", "s", 0, nullptr, nullptr),
               static_cast<uint32_t>(CLIENT_CALLFAILED));
+
+    // Never connected: no page, and the autostart entry counts as absent.
+    CUIConfigClient provider(kRec, kRecIid);
+    EXPECT_EQ(provider.GetPage(), nullptr);
+    EXPECT_EQ(provider.Apply(), static_cast<uint32_t>(CLIENT_CALLFAILED));
+    CVerdanixConfigClient config(kRec, kRecIid);
+    EXPECT_EQ(config.GetAutostart(), 0);
 
     // Connected, but the answer lacks the result: the text stays.
     Connect(postcloak);

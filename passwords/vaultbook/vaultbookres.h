@@ -45,4 +45,11 @@
 // Icon of the module's dialogs and window
 #define IDI_VAULTBOOK 106
 
+// The settings page and its controls
+#define IDD_VAULTCONFIG 109
+#define IDC_VAULTCONFIG_CHANGEPASSWORD 201 // button: change the master password
+#define IDC_VAULTCONFIG_PATH 202           // text: the database file, native form
+#define IDC_VAULTCONFIG_MOVE 203           // button: move the database
+#define IDC_VAULTCONFIG_BACKUP 220         // button: back up the database
+
 #endif

@@ -1,11 +1,31 @@
-// vxsnap.exe: saves a picture of the main program's service window or of one
-// of its tray menus as a 24-bit BMP, for a person to look at.
+// vxsnap.exe: saves pictures of the suite's windows as 24-bit BMP files, for
+// a person to look at.
 //   vxsnap window|mainmenu|safemenu out.bmp
+//       the main program's service window or one of its tray menus;
+//   vxsnap module ProgID command title [byte:K=V|int:K=V|text:K=V]... step...
+//       creates the module class, sends it the command (its client block as
+//       the parameter, the given values under their keys) and, while the command's windows are up, works
+//       through the steps on the window whose caption contains the title:
+//         shot=FILE   save the window's picture
+//         next        press the wizard's Next button
+//         page=N      show page N (from 0) of a property sheet
+//         click=ID    press the button ID of the window
+//         find=TITLE  go on with another window of this process
+//         cancel      send the window Cancel
+//       Whatever is still open at the end is cancelled.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "common/clientblock.h"
+#include "common/moduleclient.h"
+#include "common/paramvalue.h"
 #include "platform/win32.h"
+
+#include <commctrl.h>
+#include <prsht.h>
 
 namespace {
 
@@ -68,12 +88,184 @@ bool SaveScreenRect(const RECT& r, const char* path)
     return std::fclose(f) == 0;
 }
 
+struct WindowSearch {
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK FindOwnWindow(HWND w, LPARAM lp)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(lp);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(w, &pid);
+    char title[256] = {0};
+    ::GetWindowTextA(w, title, sizeof title);
+    if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(w) && std::strstr(title, search->title)) {
+        search->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A visible top-level window of this process whose caption contains the
+// title, waited for up to ten seconds.
+HWND WaitForOwnWindow(const char* title)
+{
+    for (int i = 0; i < 100; ++i) {
+        WindowSearch search = {title, nullptr};
+        ::EnumWindows(&FindOwnWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return search.found;
+        ::Sleep(100);
+    }
+    std::fprintf(stderr, "no window \"%s\" appeared\n", title);
+    return nullptr;
+}
+
+BOOL CALLBACK CancelOwnWindow(HWND w, LPARAM)
+{
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(w, &pid);
+    if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(w))
+        ::PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
+}
+
+struct Script {
+    std::string title;
+    std::vector<std::string> steps;
+    HANDLE done;
+    int failures;
+};
+
+DWORD WINAPI RunSteps(void* p)
+{
+    auto* script = static_cast<Script*>(p);
+    HWND target = WaitForOwnWindow(script->title.c_str());
+    for (const std::string& step : script->steps) {
+        if (!target) {
+            ++script->failures;
+            break;
+        }
+        const size_t eq = step.find('=');
+        const std::string verb = step.substr(0, eq);
+        const std::string arg = eq == std::string::npos ? std::string() : step.substr(eq + 1);
+        ::Sleep(700); // let the window finish painting
+        if (verb == "shot") {
+            RECT r;
+            ::GetWindowRect(target, &r);
+            if (SaveScreenRect(r, arg.c_str()))
+                std::printf("saved %s\n", arg.c_str());
+            else
+                ++script->failures;
+        } else if (verb == "next") {
+            ::PostMessageA(target, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+        } else if (verb == "page") {
+            ::PostMessageA(target, PSM_SETCURSEL, static_cast<WPARAM>(std::atoi(arg.c_str())), 0);
+        } else if (verb == "click") {
+            HWND button = ::GetDlgItem(target, std::atoi(arg.c_str()));
+            if (button)
+                ::PostMessageA(button, BM_CLICK, 0, 0);
+            else
+                ++script->failures;
+        } else if (verb == "find") {
+            target = WaitForOwnWindow(arg.c_str());
+        } else if (verb == "cancel") {
+            ::PostMessageA(target, WM_COMMAND, IDCANCEL, 0);
+        } else {
+            std::fprintf(stderr, "unknown step %s\n", step.c_str());
+            ++script->failures;
+        }
+    }
+    ::Sleep(500);
+    ::SetEvent(script->done);
+    // A modal command still running after its steps is cancelled.
+    for (int i = 0; i < 10; ++i) {
+        ::EnumWindows(&CancelOwnWindow, 0);
+        ::Sleep(500);
+    }
+    return 0;
+}
+
+int RunModule(int argc, char** argv)
+{
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: vxsnap module ProgID command title step...\n");
+        return 2;
+    }
+    wchar_t progId[128] = {0};
+    ::MultiByteToWideChar(CP_ACP, 0, argv[2], -1, progId, 127);
+    ::CoInitialize(nullptr);
+    CLSID clsid;
+    if (FAILED(::CLSIDFromProgID(progId, &clsid))) {
+        std::fprintf(stderr, "%s is not registered\n", argv[2]);
+        return 1;
+    }
+    Script script;
+    script.title = argv[4];
+    CParamList list;
+    for (int i = 5; i < argc; ++i) {
+        const char* arg = argv[i];
+        const char* colon = std::strchr(arg, ':');
+        const char* eq = std::strchr(arg, '=');
+        if (colon && eq && colon < eq) {
+            const std::string kind(arg, colon);
+            const auto key = static_cast<uint16_t>(std::atoi(colon + 1));
+            if (kind == "byte")
+                list.SetByte(key, static_cast<uint8_t>(std::atoi(eq + 1)));
+            else if (kind == "int")
+                list.SetInt(key, std::atoi(eq + 1));
+            else if (kind == "text")
+                list.SetString(key, eq + 1);
+            else
+                script.steps.emplace_back(arg);
+            continue;
+        }
+        script.steps.emplace_back(arg);
+    }
+    script.done = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    script.failures = 0;
+
+    int rc = 1;
+    {
+        CModuleClient client(clsid, IID_IDispatch);
+        ClientBlock block = {};
+        block.m_pszCaption = "Verdanix";
+        if (!client.Create(&block)) {
+            std::fprintf(stderr, "%s could not be created\n", argv[2]);
+            return 1;
+        }
+        HANDLE worker = ::CreateThread(nullptr, 0, &RunSteps, &script, 0, nullptr);
+        client.Call(static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 0)), client.BlockParam(),
+                    &list, &client.m_block);
+        // A modeless window lives on after the command: keep it running
+        // until the steps are through.
+        while (::MsgWaitForMultipleObjects(1, &script.done, FALSE, INFINITE, QS_ALLINPUT) ==
+               WAIT_OBJECT_0 + 1) {
+            MSG msg;
+            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+        }
+        client.Release();
+        ::TerminateThread(worker, 0);
+        ::CloseHandle(worker);
+        rc = script.failures == 0 ? 0 : 1;
+    }
+    ::CoUninitialize();
+    return rc;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "module") == 0)
+        return RunModule(argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: vxsnap window|mainmenu|safemenu out.bmp\n");
+        std::fprintf(stderr, "usage: vxsnap window|mainmenu|safemenu out.bmp\n"
+                             "       vxsnap module ProgID command title step...\n");
         return 2;
     }
     HWND service = nullptr;

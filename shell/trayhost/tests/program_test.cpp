@@ -10,6 +10,9 @@
 
 #include "common/clients.h"
 #include "platform/win32.h"
+#include "privacy/safe/saferes.h"
+#include "shell/optionsdesk/optionsdeskres.h"
+#include "shell/trayhost/trayhostres.h"
 #include "testing/dialogscript.h"
 #include "testing/scratchfolder.h"
 
@@ -168,6 +171,62 @@ TEST(TrayhostProgram, StartsHiddenOutlivesASecondStartAndExitsOnRequest)
     ::CloseHandle(first.hThread);
     ::CloseHandle(second.hProcess);
     ::CloseHandle(second.hThread);
+}
+
+// The settings command opens the settings sheet of the registered
+// Optionsdesk.dll: its general page and the Safe's page are in it, the
+// service window is disabled while it shows, and Cancel closes it.
+
+// The page of sheet that has the control id, NULL when none has it.
+HWND PageWith(HWND sheet, int id)
+{
+    for (HWND child = ::FindWindowExA(sheet, nullptr, "#32770", nullptr); child;
+         child = ::FindWindowExA(sheet, child, "#32770", nullptr)) {
+        if (::GetDlgItem(child, id))
+            return child;
+    }
+    return nullptr;
+}
+
+TEST(TrayhostProgram, SettingsCommandOpensTheSettingsSheet)
+{
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Korvel\\Verdanix\\3\\WorkingDirectories");
+    PROCESS_INFORMATION pi = Launch("/booting");
+    ASSERT_NE(pi.hProcess, nullptr);
+    HWND window = nullptr;
+    ASSERT_TRUE(WaitFor(pi.dwProcessId, 30000, [&] {
+        return (window = FindServiceWindow(pi.dwProcessId)) != nullptr && ::IsWindowEnabled(window);
+    }));
+    WaitUntilQuiet(pi.dwProcessId, 30000);
+    // Once start-up is over a tray click shows the window (before, the
+    // program is busy and only beeps).
+    ASSERT_TRUE(WaitFor(pi.dwProcessId, 30000, [&] {
+        ::PostMessageA(window, WM_USER + 10, 32, WM_LBUTTONUP);
+        ::Sleep(200);
+        return ::IsWindowVisible(window) != 0;
+    })) << Describe(pi.dwProcessId);
+
+    ::PostMessageA(window, WM_COMMAND, IDM_OPTIONS, 0);
+    dialogs::WindowQuery q;
+    q.process = pi.dwProcessId;
+    q.caption = "Verdanix Settings";
+    HWND sheet = dialogs::WaitForWindow(q, 30000);
+    ASSERT_NE(sheet, nullptr) << Describe(pi.dwProcessId);
+    EXPECT_NE(PageWith(sheet, IDC_OPTIONSDESK_AUTOSTART), nullptr) << "the general page";
+    EXPECT_NE(PageWith(sheet, IDC_SAFE_DRIVE), nullptr) << "the Safe's page";
+    EXPECT_FALSE(::IsWindowEnabled(window));
+    dialogs::Command(sheet, IDCANCEL);
+    EXPECT_TRUE(dialogs::WaitUntilGone(sheet, 20000));
+    EXPECT_TRUE(WaitFor(pi.dwProcessId, 10000, [&] { return ::IsWindowEnabled(window) != 0; }))
+        << Describe(pi.dwProcessId);
+
+    ::PostMessageA(window, WM_COMMAND, IDM_EXIT, 0);
+    EXPECT_TRUE(WaitFor(pi.dwProcessId, 30000,
+                        [&] { return ::WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }));
+    if (::WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0)
+        ::TerminateProcess(pi.hProcess, 1);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
 }
 
 // With Safe.dll registered the Safe button, its menu items and the Safe
