@@ -71,6 +71,12 @@ module settings Optionsdesk.OptionsdeskObject 100 "Verdanix Settings" shot=optio
 # cancelled) its result page, shown without a password made.
 module generator Entropia.PasswordGenerateUIObject 100 "PasswordGenrateUI" shot=entropia-generate-rules \
   next find=Random cancel find=PasswordGenrateUI page=1 shot=entropia-generate-result cancel
+# The first-run wizard (pending again for it): its pages in turn up to the
+# master password, then the other two shown directly.
+wine reg delete 'HKCU\Software\Korvel\Verdanix\3' /v WelcomeInitComplete /f >/dev/null 2>&1
+module welcome Welcome.WelcomeObject 100 "Welcome to Verdanix" shot=welcome-splash \
+  next shot=welcome-main next shot=welcome-masterpassword page=3 shot=welcome-masterpassword2 \
+  page=4 shot=welcome-finish cancel
 
 "$root/scripts/wine-prefix.sh" "$build" --stop
 kill "$vx_xvfb_pid" 2>/dev/null
