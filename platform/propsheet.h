@@ -84,8 +84,9 @@ protected:
     virtual BOOL OnWizardFinish();
     // WM_DESTROY, while the controls still exist.
     virtual void OnDestroy();
-    // Every other message first. TRUE when handled; *result is then what the
-    // dialog procedure returns.
+    // Every other message first (and the wizard's Back, Next and Finish
+    // notifications before the wizard handlers). TRUE when handled; *result
+    // is then what the dialog procedure returns.
     virtual BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
     // The data exchange of UpdateData. Default: nothing, true.
     virtual bool DoDataExchange(bool save);

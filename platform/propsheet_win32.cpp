@@ -169,7 +169,16 @@ INT_PTR CALLBACK CPropertyPage::PageProc(HWND window, UINT message, WPARAM wPara
         return self->OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
     case WM_NOTIFY: {
         NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
-        if (header && header->hwndFrom == ::GetParent(window) && self->OnNotify(header, &result))
+        if (!header || header->hwndFrom != ::GetParent(window))
+            break;
+        // A page that answers the wizard's buttons in its own message
+        // handler keeps its answer; the others get the wizard handlers.
+        const bool wizardButton = header->code == static_cast<UINT>(PSN_WIZBACK) ||
+                                  header->code == static_cast<UINT>(PSN_WIZNEXT) ||
+                                  header->code == static_cast<UINT>(PSN_WIZFINISH);
+        if (wizardButton && self->OnMessage(message, wParam, lParam, &result))
+            return result;
+        if (self->OnNotify(header, &result))
             return result;
         break;
     }
