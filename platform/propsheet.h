@@ -80,8 +80,9 @@ protected:
     // moves to the page of that template. Default: 0.
     virtual LRESULT OnWizardBack();
     virtual LRESULT OnWizardNext();
-    // The wizard's Finish button: FALSE keeps the wizard open. Default: TRUE.
-    virtual BOOL OnWizardFinish();
+    // The wizard's Finish button: 0 ends the wizard, any other answer keeps
+    // it open. Default: 0.
+    virtual LRESULT OnWizardFinish();
     // WM_DESTROY, while the controls still exist.
     virtual void OnDestroy();
     // Every other message first (and the wizard's Back, Next and Finish

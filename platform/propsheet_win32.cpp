@@ -108,7 +108,7 @@ BOOL CPropertyPage::OnApply() { return TRUE; }
 void CPropertyPage::OnReset() {}
 LRESULT CPropertyPage::OnWizardBack() { return 0; }
 LRESULT CPropertyPage::OnWizardNext() { return 0; }
-BOOL CPropertyPage::OnWizardFinish() { return TRUE; }
+LRESULT CPropertyPage::OnWizardFinish() { return 0; }
 void CPropertyPage::OnDestroy() {}
 BOOL CPropertyPage::OnMessage(UINT, WPARAM, LPARAM, INT_PTR*) { return FALSE; }
 bool CPropertyPage::DoDataExchange(bool) { return true; }
@@ -136,7 +136,7 @@ BOOL CPropertyPage::OnNotify(NMHDR* header, INT_PTR* result)
         answer = OnWizardNext();
         break;
     case PSN_WIZFINISH:
-        answer = OnWizardFinish() ? FALSE : TRUE;
+        answer = OnWizardFinish();
         break;
     case PSN_HELP:
         if (m_pSheet)

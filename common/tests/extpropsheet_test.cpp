@@ -197,10 +197,10 @@ public:
 
 protected:
     LRESULT OnWizardNext() override { return m_nNext; }
-    BOOL OnWizardFinish() override
+    LRESULT OnWizardFinish() override
     {
         ++m_nFinishes;
-        return m_nFinishes > m_nRefuseFinish ? TRUE : FALSE;
+        return m_nFinishes > m_nRefuseFinish ? 0 : 1;
     }
 };
 

@@ -92,7 +92,7 @@ public:
 protected:
     BOOL OnSetActive() override;
     BOOL OnCommand(int id, int notifyCode, HWND control) override;
-    BOOL OnWizardFinish() override;
+    LRESULT OnWizardFinish() override;
 };
 
 class CWelcomePropertySheet : public CExtPropertySheet {

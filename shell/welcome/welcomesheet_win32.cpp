@@ -175,10 +175,10 @@ BOOL CWelcomeFinishPage::OnCommand(int id, int notifyCode, HWND)
     return TRUE;
 }
 
-BOOL CWelcomeFinishPage::OnWizardFinish()
+LRESULT CWelcomeFinishPage::OnWizardFinish()
 {
     m_wizard.MarkDone();
-    return TRUE;
+    return 0;
 }
 
 // ---- the sheet ----------------------------------------------------------------------
