@@ -21,6 +21,10 @@ export VX_WINEPREFIX="$build/wineprefix-shots"
 "$root/scripts/wine-prefix.sh" "$build" >/dev/null || { echo "the Wine prefix could not be made"; exit 1; }
 . "$root/scripts/wine-env.sh" "$build"
 "$root/scripts/register-modules.sh" "$build" >/dev/null
+# The first-run wizard would hold the start-up (and the window) up: it is
+# marked as done in this prefix, as after a user's first start.
+wine reg add 'HKCU\Software\Korvel\Verdanix\3' /v WelcomeInitComplete /t REG_DWORD /d 1 /f \
+  >/dev/null 2>&1
 # Wine draws the window frames itself (Xvfb has no window manager).
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 wine "$build/bin/Trayhost.exe" >/dev/null 2>&1 &
@@ -70,6 +74,12 @@ module settings Optionsdesk.OptionsdeskObject 100 "Verdanix Settings" shot=optio
 # cancelled) its result page, shown without a password made.
 module generator Entropia.PasswordGenerateUIObject 100 "PasswordGenrateUI" shot=entropia-generate-rules \
   next find=Random cancel find=PasswordGenrateUI page=1 shot=entropia-generate-result cancel
+# The first-run wizard (pending again for it): its pages in turn up to the
+# master password, then the other two shown directly.
+wine reg delete 'HKCU\Software\Korvel\Verdanix\3' /v WelcomeInitComplete /f >/dev/null 2>&1
+module welcome Welcome.WelcomeObject 100 "Welcome to Verdanix" shot=welcome-splash \
+  next shot=welcome-main next shot=welcome-masterpassword page=3 shot=welcome-masterpassword2 \
+  page=4 shot=welcome-finish cancel
 # The carrier maker: its eight pages in the order the wizard adds them
 # (main, search, search finished, create, scan, scan result, record, record
 # result), shown without a search run or a carrier made.

@@ -330,6 +330,56 @@ TEST(TrayhostProgram, SafeButtonAndMenusDriveTheRegisteredSafe)
     RemoveScratchFolder(dir);
 }
 
+// With the first-run wizard still pending, the program's start runs the
+// registered Welcome.dll: its wizard comes up over the disabled service
+// window; cancelled, it stays pending and the start goes on.
+TEST(TrayhostProgram, FirstStartRunsTheWelcomeWizard)
+{
+    const char kWizardCaption[] = "Welcome to Verdanix";
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Korvel\\Verdanix\\3\\WorkingDirectories");
+    CVerdanixConfigClient config;
+    ASSERT_EQ(config.CreateInProc(), 1);
+    const bool existed = config.ValueExists("", "WelcomeInitComplete") == 1;
+    const int32_t was = config.GetInt("", "WelcomeInitComplete");
+    config.DeleteValue("", "WelcomeInitComplete");
+
+    PROCESS_INFORMATION pi = Launch("/booting");
+    ASSERT_NE(pi.hProcess, nullptr);
+    HWND wizard = nullptr;
+    const DWORD start = ::GetTickCount();
+    while (!wizard && ::GetTickCount() - start < 30000) {
+        for (HWND w : DialogsOf(pi.dwProcessId)) {
+            if (dialogs::StoredText(w) == kWizardCaption)
+                wizard = w;
+            else if (!::GetDlgItem(w, 17000))
+                dialogs::Command(w, IDOK); // the boxes of the missing modules
+        }
+        ::Sleep(50);
+    }
+    EXPECT_NE(wizard, nullptr) << Describe(pi.dwProcessId);
+    HWND window = FindServiceWindow(pi.dwProcessId);
+    EXPECT_NE(window, nullptr);
+    if (wizard) {
+        EXPECT_FALSE(::IsWindowEnabled(window)) << "the wizard runs over the service window";
+        ::PostMessageA(wizard, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    }
+    EXPECT_TRUE(WaitFor(pi.dwProcessId, 30000, [&] { return ::IsWindowEnabled(window) != 0; }))
+        << Describe(pi.dwProcessId);
+    WaitUntilQuiet(pi.dwProcessId, 30000);
+    EXPECT_EQ(config.GetInt("", "WelcomeInitComplete"), 0) << "cancelled: still pending";
+
+    ::PostMessageA(window, WM_COMMAND, 40011, 0);
+    EXPECT_TRUE(WaitFor(pi.dwProcessId, 30000,
+                        [&] { return ::WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }));
+    if (::WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0)
+        ::TerminateProcess(pi.hProcess, 1);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+    if (existed)
+        config.SetInt("", "WelcomeInitComplete", was);
+    config.Release();
+}
+
 // With Vaultbook.dll registered the password manager's commands open the
 // real manager window: the registered message "VaultbookShowMsg" that any
 // program may send, and the menu command the tray, the button and Ctrl+F9
