@@ -151,9 +151,17 @@ TEST(TrayhostProgram, StartsHiddenOutlivesASecondStartAndExitsOnRequest)
     })) << Describe(first.dwProcessId);
     EXPECT_EQ(::WaitForSingleObject(first.hProcess, 0), WAIT_TIMEOUT) << "the first keeps running";
 
-    // A right click on the main tray icon opens the picture-strip menu.
-    ::PostMessageA(window, WM_USER + 10, 32, WM_RBUTTONUP);
-    EXPECT_TRUE(WaitFor(first.dwProcessId, 20000, HasPopupMenu));
+    // A right click on the main tray icon opens the picture-strip menu. The
+    // window has only just been shown: a click that comes while the window
+    // manager still moves the focus to it loses its menu at once, as on a
+    // desktop, so the click is repeated until a menu stays.
+    EXPECT_TRUE(WaitFor(first.dwProcessId, 20000, [&] {
+        if (HasPopupMenu())
+            return true;
+        ::PostMessageA(window, WM_USER + 10, 32, WM_RBUTTONUP);
+        ::Sleep(300);
+        return HasPopupMenu();
+    }));
     ::PostMessageA(window, WM_CANCELMODE, 0, 0);
     ::keybd_event(VK_ESCAPE, 0, 0, 0);
     ::keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
