@@ -302,6 +302,9 @@ public:
     // Key 200 is the hash object's include-names switch (hashing cannot be
     // cancelled, so the shortcut carries no cancel flag).
     uint32_t HashFolder(const char* path, int32_t includeNames, CParamValue& out, ProgressSink* progress);
+    // SHA-1 of a text's characters (HASHCMD_STRING): the result code; out
+    // receives the digest (unchanged when the result has none).
+    uint32_t HashString(const char* text, CParamValue& out);
 };
 
 class CPasswordHelperClient : public CModuleClient {

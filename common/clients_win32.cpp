@@ -912,6 +912,20 @@ uint32_t CHashClient::HashFolder(const char* path, int32_t includeNames, CParamV
     return s.result;
 }
 
+uint32_t CHashClient::HashString(const char* text, CParamValue& out)
+{
+    CParamList list;
+    list.SetString(HASHKEY_INPUT, text, 0);
+    Sent s = Send(*this, HASHCMD_STRING, 0, list);
+    if (!s.ok)
+        return CLIENT_CALLFAILED;
+    CParamValue digest;
+    if (!TakeValue(list, HASHKEY_DIGEST, digest))
+        return s.result != 0 ? s.result : CLIENT_CALLFAILED;
+    out.Copy(digest);
+    return s.result;
+}
+
 uint16_t CPasswordHelperClient::CheckValue(const char* text, const char* suffix)
 {
     CParamList list;

@@ -20,8 +20,13 @@ enum : uint32_t {
 // holds the text value "MAPI" = "1".
 int IsMapiRegistered();
 
-// A new message with the given recipients (each address becomes name = the
-// address, address = "SMTP:" + the address), subject (cut to 256
+// 1 when text looks like a mail address: at least 8 characters, no blank,
+// an at sign, and its last "." at or after the at sign.
+int IsMailAddress(const char* text);
+
+// A new message with the given recipients (each address that passes
+// IsMailAddress becomes name = the address, address = "SMTP:" + the
+// address; the others are skipped), subject (cut to 256
 // characters) and text; with dialog set, the mail program's own window lets
 // the user complete it. Returns one of the codes above.
 uint32_t SendMapiMail(const CTextBufArray* to, const CTextBufArray* cc, const CTextBufArray* bcc,

@@ -31,6 +31,15 @@ int IsMapiRegistered()
     return value.GetText() && std::strcmp(value.GetText(), "1") == 0 ? 1 : 0;
 }
 
+int IsMailAddress(const char* text)
+{
+    if (!text || std::strlen(text) < 8 || std::strchr(text, ' '))
+        return 0;
+    const char* at = std::strchr(text, '@');
+    const char* dot = std::strrchr(text, '.');
+    return at && dot && dot >= at ? 1 : 0;
+}
+
 uint32_t SendMapiMail(const CTextBufArray* to, const CTextBufArray* cc, const CTextBufArray* bcc,
                       const char* subject, const char* text, int dialog)
 {
@@ -59,6 +68,8 @@ uint32_t SendMapiMail(const CTextBufArray* to, const CTextBufArray* cc, const CT
     for (const Group& g : groups) {
         for (int i = 0; g.list && i < g.list->GetCount(); ++i) {
             const CTextBuf& address = *g.list->ElementAt(i);
+            if (!IsMailAddress(address.GetText()))
+                continue;
             addresses.push_back(CTextBuf("SMTP:") + address);
             MapiRecipDesc r;
             std::memset(&r, 0, sizeof r);
@@ -77,7 +88,7 @@ uint32_t SendMapiMail(const CTextBufArray* to, const CTextBufArray* cc, const CT
     message.lpszNoteText = body.GetText();
     message.nRecipCount = static_cast<ULONG>(recipients.size());
     message.lpRecips = recipients.empty() ? nullptr : recipients.data();
-    ULONG rc = send(0, 0, &message, dialog ? (MAPI_DIALOG | MAPI_LOGON_UI) : MAPI_LOGON_UI, 0);
+    ULONG rc = send(0, 0, &message, dialog ? MAPI_DIALOG : 0, 0);
     ::FreeLibrary(library);
     if (rc == SUCCESS_SUCCESS)
         return MAIL_SENT;

@@ -69,7 +69,7 @@ module shredder Shredder.ShredderUIObject 100 Shredder int:100=0 shot=shredder-w
 # provider, each found by its tab's title.
 module settings Optionsdesk.OptionsdeskObject 100 "Verdanix Settings" shot=optionsdesk-general \
   page=Safe shot=optionsdesk-safe page=Password shot=optionsdesk-vaultbook \
-  page=Shredder shot=optionsdesk-shredder cancel
+  page=Shredder shot=optionsdesk-shredder page=Clipboard shot=optionsdesk-clipboard cancel
 # The password generator wizard: its rules page, then (the mouse dialog
 # cancelled) its result page, shown without a password made.
 module generator Entropia.PasswordGenerateUIObject 100 "PasswordGenrateUI" shot=entropia-generate-rules \
@@ -100,6 +100,16 @@ module vaultbook Vaultbook.VaultbookUIObject 120 Manager "type=201:shots 42" "ty
   find=Manager click=1 find=Manager $(entry Mail ann m41l) $(entry Bank ben b4nk) $(entry Shop sue sh0p) \
   shot=vaultbook-window click=226 find=Entry type=208:Library type=217:lee \
   "type=215:https://library.example/?u=*USERNAME*" shot=vaultbook-entry cancel find=Manager cancel
+# Clipboard encryption: the choice between sealing and opening, the text to
+# seal (typed in), its password and the box after sealing; then, with the
+# sealed text on the clipboard, the choice to open, the password and the
+# opened text.
+clipboard_text="Dear Tom, the meeting moves to Thursday. Bring the map."
+module clipseal Postcloak.ClipboardObject 200 "Clipboard Encryption" shot=postcloak-choice click=207 \
+  find=Verdanix "type=201:$clipboard_text" shot=postcloak-encrypttext click=1 \
+  find=Verdanix "type=201:shots 42" "type=204:shots 42" click=1 find=Verdanix shot=postcloak-encrypted click=1
+module clipopen Postcloak.ClipboardObject 200 "Clipboard Encryption" click=208 \
+  find=Verdanix "type=201:shots 42" click=1 find=Verdanix shot=postcloak-decrypted cancel
 
 "$root/scripts/wine-prefix.sh" "$build" --stop
 kill "$vx_xvfb_pid" 2>/dev/null
