@@ -82,6 +82,14 @@ module carriermaker Covermill.CovermillObject 100 "Carrier maker" int:200=1000 s
 module recorder Covermill.SoundRecorderObject 100 Verdanix int:200=1000 shot=covermill-recorder-error \
   cancel find="Sound recorder" shot=covermill-recorder cancel
 module scanner Covermill.GraphicScannerObject 100 "Picture scanner" shot=covermill-scanner cancel
+# The password manager: a new database (its password chosen, the note
+# after opening pressed away), three entries added through the entry
+# dialog, then the window and the entry dialog of a fourth.
+entry() { echo click=226 find=Entry "type=208:$1" "type=217:$2" "type=209:$3" click=1 find=Manager; }
+module vaultbook Vaultbook.VaultbookUIObject 120 Manager "type=201:shots 42" "type=204:shots 42" click=1 \
+  find=Manager click=1 find=Manager $(entry Mail ann m41l) $(entry Bank ben b4nk) $(entry Shop sue sh0p) \
+  shot=vaultbook-window click=226 find=Entry type=208:Library type=217:lee \
+  "type=215:https://library.example/?u=*USERNAME*" shot=vaultbook-entry cancel find=Manager cancel
 
 "$root/scripts/wine-prefix.sh" "$build" --stop
 kill "$vx_xvfb_pid" 2>/dev/null

@@ -77,6 +77,7 @@ std::vector<ModuleCase> Modules()
         {"Vaultbook.dll",
          "{E5BE581F-A0C3-11D3-AA46-0080ADC9A393}",
          {{CLSID_VaultbookObject, IID_IVaultbookObject},
+          {CLSID_VaultbookUIObject, IID_IVaultbookUIObject},
           {CLSID_VaultbookUIConfigObject, IID_IVaultbookUIConfigObject}}},
         {"Keybridge.dll",
          "{E5BE5810-A0C3-11D3-AA46-0080ADC9A393}",
