@@ -539,11 +539,14 @@ uint32_t CKeybridgeObject::Init()
 uint32_t CKeybridgeObject::Run(CParamList* params)
 {
     const CParamValue* given = params ? params->FindItem(KEYBRIDGEKEY_DATABASE) : nullptr;
-    // Without a database there is nothing to hand back: an empty one would
-    // replace the caller's.
-    if (!given || !IsValidVaultDatabase(*given))
+    // A value that is no database is refused: the empty one the run would
+    // start from must not come back in place of what the caller holds.
+    // Without a value the run starts from an empty database.
+    if (given && !IsValidVaultDatabase(*given))
         return MODRESULT_BADPARAM;
-    m_database = *given;
+    m_database.Init();
+    if (given)
+        m_database = *given;
     uint32_t rc;
     {
         CKeybridgePropertySheet sheet(m_hLanguageLibrary, m_storedBlock, &m_database);

@@ -327,7 +327,7 @@ TEST_F(KeybridgeWizard, MainPageChoicesAndBackButtons)
 }
 
 // The registered object: the database goes in under key 100 and comes back
-// there, also after a cancel; without one nothing is shown.
+// there, also after a cancel; a value that is no database is refused.
 TEST_F(KeybridgeWizard, RegisteredObjectHandsTheDatabaseBackAfterACancel)
 {
     CKeybridgeClient wizard;
@@ -357,8 +357,24 @@ TEST_F(KeybridgeWizard, RegisteredObjectHandsTheDatabaseBackAfterACancel)
     returned = *back;
     EXPECT_EQ(Key(returned, "kept"), "secret");
 
+    // A value that is no database: refused before any window.
+    CParamList wrong;
+    wrong.SetString(KEYBRIDGEKEY_DATABASE, "no database", 0);
+    EXPECT_EQ(wizard.Call(KEYBRIDGECMD_RUN, 0, &wrong), static_cast<uint32_t>(MODRESULT_BADPARAM));
+    // No value: the run starts from an empty database and returns it.
     CParamList none;
-    EXPECT_EQ(wizard.Call(KEYBRIDGECMD_RUN, 0, &none), static_cast<uint32_t>(MODRESULT_BADPARAM));
+    {
+        CDialogDriver driver(kWizard, [](HWND sheet) { Press(sheet, PSBTN_CANCEL); }, 20000);
+        rc = wizard.Call(KEYBRIDGECMD_RUN, 0, &none);
+        found = driver.Wait();
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(rc, KEYBRIDGERESULT_OK);
+    back = none.FindItem(KEYBRIDGEKEY_DATABASE);
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(IsValidVaultDatabase(*back));
+    returned = *back;
+    EXPECT_EQ(returned.GetRowCount(), 0);
     wizard.Release();
 }
 
