@@ -111,5 +111,17 @@ module clipseal Postcloak.ClipboardObject 200 "Clipboard Encryption" shot=postcl
 module clipopen Postcloak.ClipboardObject 200 "Clipboard Encryption" click=208 \
   find=Verdanix "type=201:shots 42" click=1 find=Verdanix shot=postcloak-decrypted cancel
 
+# The key-exchange wizard on an empty database: its fifteen pages in the
+# order the wizard adds them (main, carrier away, no pending keys; the
+# initiator's random, carrier, name and finish pages; the responder's
+# received-carrier, random, carrier, name and finish pages; the finalize
+# received-carrier, choose-key and finish pages), shown without a step run.
+module keybridge Keybridge.KeybridgeObject 100 "Key exchange" shot=keybridge-main \
+  page=1 shot=keybridge-carrieraway page=2 shot=keybridge-noprivatekeys page=3 shot=keybridge-initrandom \
+  page=4 shot=keybridge-initcarrier page=5 shot=keybridge-initname page=6 shot=keybridge-initfinish \
+  page=7 shot=keybridge-respondgetcarrier page=8 shot=keybridge-respondrandom \
+  page=9 shot=keybridge-respondcarrier page=10 shot=keybridge-respondname page=11 shot=keybridge-respondfinish \
+  page=12 shot=keybridge-finalizegetcarrier page=13 shot=keybridge-finalizechoosekey \
+  page=14 shot=keybridge-finalizefinish cancel
 "$root/scripts/wine-prefix.sh" "$build" --stop
 kill "$vx_xvfb_pid" 2>/dev/null
