@@ -475,19 +475,21 @@ TEST_F(VaultWindow, ToggleClosesAVisibleWindowAndMoveAndBackupWaitForTheClose)
     EXPECT_EQ(Titles(), std::vector<std::string>({"Mail"}));
 }
 
-TEST_F(VaultWindow, KeyExchangeWithoutItsModuleShowsTheDllLoadError)
+TEST_F(VaultWindow, KeyExchangeRunsItsWizardOverTheWindowsEntries)
 {
     ASSERT_NO_FATAL_FAILURE(ShowOpening());
-    std::string said;
-    CDialogDriver driver("Verdanix DLL LOAD ERROR", [&](HWND box) {
-        said = dialogs::Look(box).texts;
-        dialogs::Command(box, IDOK);
+    ASSERT_TRUE(CommandWithEntryDialog(IDM_VAULTBOOK_NEW, Fill("Mail", "ann", "m41l")));
+    bool seen = false;
+    CDialogDriver driver("Key exchange", [&](HWND sheet) {
+        seen = true;
+        dialogs::Command(sheet, IDCANCEL);
     });
     Command(IDM_VAULTBOOK_KEYEXCHANGE);
     ASSERT_TRUE(driver.Wait());
-    EXPECT_NE(said.find("Keybridge.DLL"), std::string::npos) << said;
+    EXPECT_TRUE(seen) << "the registered key-exchange wizard opened";
     EXPECT_TRUE(::IsWindowVisible(m_window));
     EXPECT_EQ(Ui(VAULTBOOKUICMD_ISCREATED), 1u) << "not busy any more";
+    EXPECT_EQ(Titles(), std::vector<std::string>({"Mail"})) << "the entries came back";
 }
 
 TEST_F(VaultWindow, AFailedCloseKeepsTheWindowOpenAndItsModuleLoaded)
