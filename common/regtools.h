@@ -32,6 +32,12 @@ int CloseRegistryKey(HKEY key);
 // Deletes root\subKey (on Windows NT it must have no sub-keys).
 int DeleteRegistryKey(HKEY root, const char* subKey);
 
+// Deletes root\subKey with all its sub-keys, on every Windows family (the
+// sub-keys first, deepest first). Returns 1 when the key is gone, also when
+// it did not exist; 0 when a key of the tree could not be deleted (what
+// could be deleted is gone).
+int DeleteRegistryTree(HKEY root, const char* subKey);
+
 // Reads a REG_SZ value of at most 259 characters into out. The key is opened
 // for reading only, so a user without write access (HKEY_LOCAL_MACHINE for a
 // limited user) can read it, and closed again. A value stored without its

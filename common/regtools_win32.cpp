@@ -52,6 +52,37 @@ int DeleteRegistryKey(HKEY root, const char* subKey)
     return ::RegDeleteKeyA(root, subKey) == ERROR_SUCCESS ? 1 : 0;
 }
 
+int DeleteRegistryTree(HKEY root, const char* subKey)
+{
+    if (!subKey || !*subKey)
+        return 0; // never the root itself
+    HKEY key = nullptr;
+    LONG rc = ::RegOpenKeyExA(root, subKey, 0, KEY_READ | KEY_WRITE, &key);
+    if (rc == ERROR_FILE_NOT_FOUND)
+        return 1;
+    if (rc != ERROR_SUCCESS)
+        return 0;
+    int ok = 1;
+    // Always the first remaining sub-key: the indexes shift as keys go.
+    DWORD skipped = 0;
+    for (;;) {
+        char name[256];
+        DWORD length = sizeof name;
+        rc = ::RegEnumKeyExA(key, skipped, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (rc != ERROR_SUCCESS)
+            break;
+        if (!DeleteRegistryTree(key, name)) {
+            ok = 0;
+            ++skipped; // leave it, go on with the others
+        }
+    }
+    ::RegCloseKey(key);
+    if (!ok)
+        return 0;
+    rc = ::RegDeleteKeyA(root, subKey);
+    return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND ? 1 : 0;
+}
+
 int ReadRegistryText(HKEY root, const char* subKey, const char* valueName, CTextBuf& out)
 {
     HKEY key = OpenForReading(root, subKey);

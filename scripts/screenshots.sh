@@ -65,11 +65,16 @@ module progress Facekit.FacekitProgressObject 1000 Verdanix "text:300=Packing fi
 module random Entropia.EntropiaObject 100 "Random" int:100=16 byte:101=1 shot=entropia-mouse cancel
 # The shredder window, opened with an empty list as the main program opens it.
 module shredder Shredder.ShredderUIObject 100 Shredder int:100=0 shot=shredder-window cancel
+# The trace eraser window as the main program opens it (its welcome
+# message answered first, then the window itself).
+module tracewipe Tracewipe.TracewipeObject 200 "Trace eraser" shot=tracewipe-welcome cancel \
+  find="Trace eraser" shot=tracewipe-window cancel
 # The settings sheet: its general page, then one page per registered
 # provider, each found by its tab's title.
 module settings Optionsdesk.OptionsdeskObject 100 "Verdanix Settings" shot=optionsdesk-general \
   page=Safe shot=optionsdesk-safe page=Password shot=optionsdesk-vaultbook \
   page=Shredder shot=optionsdesk-shredder page=Clipboard shot=optionsdesk-clipboard cancel
+  page=Shredder shot=optionsdesk-shredder page=Trace shot=optionsdesk-tracewipe cancel
 # The password generator wizard: its rules page, then (the mouse dialog
 # cancelled) its result page, shown without a password made.
 module generator Entropia.PasswordGenerateUIObject 100 "PasswordGenrateUI" shot=entropia-generate-rules \

@@ -30,9 +30,8 @@ std::vector<HWND> DialogsOf(DWORD pid, bool visibleOnly = true, const char* capt
     return dialogs::FindWindows(q);
 }
 
-// Presses OK on every box of the program's missing modules (the trace
-// eraser is not part of this build) and the exit question; the number
-// pressed.
+// Presses OK on every box of the program's missing modules and the exit
+// question; the number pressed.
 int PressBoxes(DWORD pid)
 {
     int pressed = 0;
@@ -519,6 +518,64 @@ TEST(TrayhostProgram, PasswordManagerCommandsOpenTheRealWindow)
         config.DeleteValue("\\DontShowDialogs", "Vaultbook_Close");
     }
     RemoveScratchFolder(dir);
+}
+
+// The trace eraser is part of the build: start-up no longer notes it as
+// missing, and its button opens the trace eraser's window.
+TEST(TrayhostProgram, TraceEraserButtonOpensTheRegisteredTraceEraser)
+{
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Korvel\\Verdanix\\3\\WorkingDirectories");
+    PROCESS_INFORMATION pi = Launch("/booting");
+    ASSERT_NE(pi.hProcess, nullptr);
+    struct Ender {
+        HANDLE process;
+        ~Ender()
+        {
+            if (::WaitForSingleObject(process, 0) != WAIT_OBJECT_0)
+                ::TerminateProcess(process, 1);
+        }
+    } ender{pi.hProcess};
+    std::string notes;
+    auto noteBoxes = [&] {
+        for (HWND w : DialogsOf(pi.dwProcessId))
+            if (!::GetDlgItem(w, 17000) && ::GetDlgItem(w, 0xFFFF))
+                notes += dialogs::ItemText(w, 0xFFFF) + "|";
+        return false;
+    };
+    HWND window = nullptr;
+    ASSERT_TRUE(WaitFor(pi.dwProcessId, 30000, [&] {
+        noteBoxes();
+        return (window = FindServiceWindow(pi.dwProcessId)) != nullptr && ::IsWindowEnabled(window);
+    }));
+    // Start-up is over once a click on the tray icon shows the window.
+    ASSERT_TRUE(WaitFor(pi.dwProcessId, 30000, [&] {
+        noteBoxes();
+        ::PostMessageA(window, WM_USER + 10, 32, WM_LBUTTONUP);
+        ::Sleep(200);
+        return ::IsWindowVisible(window) != 0;
+    })) << Describe(pi.dwProcessId);
+    EXPECT_EQ(notes.find("Tracewipe"), std::string::npos) << notes;
+    EXPECT_TRUE(dialogs::ItemVisible(window, 1002)) << "the trace eraser button shows";
+
+    dialogs::Command(window, 1002);
+    HWND trace = nullptr;
+    EXPECT_TRUE(WaitFor(pi.dwProcessId, 30000, [&] {
+        for (HWND w : DialogsOf(pi.dwProcessId))
+            if (::GetDlgItem(w, 204) && ::GetDlgItem(w, 239))
+                trace = w;
+        return trace != nullptr;
+    })) << Describe(pi.dwProcessId);
+    if (trace) {
+        EXPECT_EQ(dialogs::WindowText(trace), "Trace eraser");
+        dialogs::Command(trace, 201); // its Close button
+        EXPECT_TRUE(dialogs::WaitUntilGone(trace, 20000));
+    }
+
+    ::PostMessageA(window, WM_COMMAND, 40011, 0);
+    EXPECT_TRUE(WaitFor(pi.dwProcessId, 30000,
+                        [&] { return ::WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }));
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
 }
 
 } // namespace
