@@ -73,8 +73,8 @@ module tracewipe Tracewipe.TracewipeObject 200 "Trace eraser" shot=tracewipe-wel
 # provider, each found by its tab's title.
 module settings Optionsdesk.OptionsdeskObject 100 "Verdanix Settings" shot=optionsdesk-general \
   page=Safe shot=optionsdesk-safe page=Password shot=optionsdesk-vaultbook \
-  page=Shredder shot=optionsdesk-shredder page=Clipboard shot=optionsdesk-clipboard cancel
-  page=Shredder shot=optionsdesk-shredder page=Trace shot=optionsdesk-tracewipe cancel
+  page=Trace shot=optionsdesk-tracewipe page=Clipboard shot=optionsdesk-clipboard \
+  page=Shredder shot=optionsdesk-shredder cancel
 # The password generator wizard: its rules page, then (the mouse dialog
 # cancelled) its result page, shown without a password made.
 module generator Entropia.PasswordGenerateUIObject 100 "PasswordGenrateUI" shot=entropia-generate-rules \
