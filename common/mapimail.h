@@ -26,3 +26,12 @@ int IsMapiRegistered();
 // the user complete it. Returns one of the codes above.
 uint32_t SendMapiMail(const CTextBufArray* to, const CTextBufArray* cc, const CTextBufArray* bcc,
                       const char* subject, const char* text, int dialog);
+
+// Hands the file (internal form) to the mail program as the attachment of a
+// new message, named by its file name: MAIL_NOFILE when the file does not
+// exist (nothing else is looked at then), MAIL_NOMAPI when the mail system
+// is not registered or the library lacks "MAPISendDocuments", MAIL_NOLIBRARY,
+// MAIL_CANCELLED when the user aborted in the mail program, MAIL_FAILED for
+// any other error of the mail system, MAIL_SENT when it took the file. The
+// path goes to the mail system as it is: a ';' in it splits it there.
+uint32_t SendFileByMail(const CTextBuf& path);

@@ -3,24 +3,32 @@
 #include <cstring>
 #include <vector>
 
+#include "common/filetools.h"
+#include "common/regtools.h"
 #include "platform/win32.h"
 
 #include <mapi.h>
 
+namespace {
+
+// A text the MAPI calls take as LPSTR, in a buffer of its own.
+std::vector<char> Writable(const CTextBuf& text)
+{
+    const char* p = text.GetText();
+    std::vector<char> buffer(p, p + text.GetLength());
+    buffer.push_back(0);
+    return buffer;
+}
+
+} // namespace
+
 int IsMapiRegistered()
 {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows Messaging Subsystem", 0,
-                      KEY_READ, &key) != ERROR_SUCCESS)
+    CTextBuf value;
+    if (!ReadRegistryText(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows Messaging Subsystem",
+                          "MAPI", value))
         return 0;
-    char value[261] = {0};
-    DWORD size = 260, type = 0;
-    LONG rc = RegQueryValueExA(key, "MAPI", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-    RegCloseKey(key);
-    if (rc != ERROR_SUCCESS || type != REG_SZ)
-        return 0;
-    value[size < 260 ? size : 260] = 0;
-    return std::strcmp(value, "1") == 0 ? 1 : 0;
+    return value.GetText() && std::strcmp(value.GetText(), "1") == 0 ? 1 : 0;
 }
 
 uint32_t SendMapiMail(const CTextBufArray* to, const CTextBufArray* cc, const CTextBufArray* bcc,
@@ -70,6 +78,33 @@ uint32_t SendMapiMail(const CTextBufArray* to, const CTextBufArray* cc, const CT
     message.nRecipCount = static_cast<ULONG>(recipients.size());
     message.lpRecips = recipients.empty() ? nullptr : recipients.data();
     ULONG rc = send(0, 0, &message, dialog ? (MAPI_DIALOG | MAPI_LOGON_UI) : MAPI_LOGON_UI, 0);
+    ::FreeLibrary(library);
+    if (rc == SUCCESS_SUCCESS)
+        return MAIL_SENT;
+    if (rc == MAPI_USER_ABORT)
+        return MAIL_CANCELLED;
+    return MAIL_FAILED;
+}
+
+uint32_t SendFileByMail(const CTextBuf& path)
+{
+    if (!FileExists(path))
+        return MAIL_NOFILE;
+    std::vector<char> fullPath = Writable(ToNativePath(path));
+    std::vector<char> fileName = Writable(ToNativePath(GetFileName(path)));
+    if (!IsMapiRegistered())
+        return MAIL_NOMAPI;
+    HMODULE library = ::LoadLibraryA("mapi32.dll");
+    if (!library)
+        return MAIL_NOLIBRARY;
+    LPMAPISENDDOCUMENTS send = reinterpret_cast<LPMAPISENDDOCUMENTS>(
+        reinterpret_cast<void*>(::GetProcAddress(library, "MAPISendDocuments")));
+    if (!send) {
+        ::FreeLibrary(library);
+        return MAIL_NOMAPI;
+    }
+    char delimiter[] = ";";
+    ULONG rc = send(0, delimiter, fullPath.data(), fileName.data(), 0);
     ::FreeLibrary(library);
     if (rc == SUCCESS_SUCCESS)
         return MAIL_SENT;

@@ -59,14 +59,37 @@ module error Facekit.FacekitObject 105 Verdanix "text:100=The file could not be 
 module progress Facekit.FacekitProgressObject 1000 Verdanix "text:300=Packing files" \
   "text:301=C:\\Documents\\report.doc" int:400=40 shot=facekit-progress
 module random Entropia.EntropiaObject 100 "Random" int:100=16 byte:101=1 shot=entropia-mouse cancel
+# The shredder window, opened with an empty list as the main program opens it.
+module shredder Shredder.ShredderUIObject 100 Shredder int:100=0 shot=shredder-window cancel
 # The settings sheet: its general page, then one page per registered
-# provider in the order the sheet adds them (the Safe's first).
+# provider, each found by its tab's title.
 module settings Optionsdesk.OptionsdeskObject 100 "Verdanix Settings" shot=optionsdesk-general \
-  page=1 shot=optionsdesk-safe page=2 shot=optionsdesk-vaultbook cancel
+  page=Safe shot=optionsdesk-safe page=Password shot=optionsdesk-vaultbook \
+  page=Shredder shot=optionsdesk-shredder cancel
 # The password generator wizard: its rules page, then (the mouse dialog
 # cancelled) its result page, shown without a password made.
 module generator Entropia.PasswordGenerateUIObject 100 "PasswordGenrateUI" shot=entropia-generate-rules \
   next find=Random cancel find=PasswordGenrateUI page=1 shot=entropia-generate-result cancel
+# The carrier maker: its eight pages in the order the wizard adds them
+# (main, search, search finished, create, scan, scan result, record, record
+# result), shown without a search run or a carrier made.
+module carriermaker Covermill.CovermillObject 100 "Carrier maker" int:200=1000 shot=covermill-main \
+  page=1 shot=covermill-search page=2 shot=covermill-searchfinish page=3 shot=covermill-create \
+  page=4 shot=covermill-scan page=5 shot=covermill-scanresult page=6 shot=covermill-record \
+  page=7 shot=covermill-recordresult cancel
+# The sound recorder: Wine has no sound device, so the device's error comes
+# first; then the recorder in its no-device state. The picture scanner.
+module recorder Covermill.SoundRecorderObject 100 Verdanix int:200=1000 shot=covermill-recorder-error \
+  cancel find="Sound recorder" shot=covermill-recorder cancel
+module scanner Covermill.GraphicScannerObject 100 "Picture scanner" shot=covermill-scanner cancel
+# The password manager: a new database (its password chosen, the note
+# after opening pressed away), three entries added through the entry
+# dialog, then the window and the entry dialog of a fourth.
+entry() { echo click=226 find=Entry "type=208:$1" "type=217:$2" "type=209:$3" click=1 find=Manager; }
+module vaultbook Vaultbook.VaultbookUIObject 120 Manager "type=201:shots 42" "type=204:shots 42" click=1 \
+  find=Manager click=1 find=Manager $(entry Mail ann m41l) $(entry Bank ben b4nk) $(entry Shop sue sh0p) \
+  shot=vaultbook-window click=226 find=Entry type=208:Library type=217:lee \
+  "type=215:https://library.example/?u=*USERNAME*" shot=vaultbook-entry cancel find=Manager cancel
 
 "$root/scripts/wine-prefix.sh" "$build" --stop
 kill "$vx_xvfb_pid" 2>/dev/null

@@ -6,4 +6,7 @@ export WINEARCH=win32
 # one of their own, so that they never disturb a test run).
 export WINEPREFIX="${VX_WINEPREFIX:-$vx_build_dir/wineprefix}"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# VX_WINEDLLOVERRIDES adds a program's own load orders (a test that puts a
+# stand-in for a system library beside itself sets "name=n", since Wine
+# would take its built-in library of that name first).
+export WINEDLLOVERRIDES="mscoree,mshtml=${VX_WINEDLLOVERRIDES:+;$VX_WINEDLLOVERRIDES}"

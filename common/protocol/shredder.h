@@ -1,11 +1,22 @@
 // The protocol of the Shredder module: the commands, parameter keys and
-// result codes of ShredderObject and of ShredderUIObject (the shredder
-// window). The module and every caller (CShredderClient, CShredderUIClient)
-// include this header. Beside each key: the value type code and what the
-// value is.
+// result codes of ShredderObject, of ShredderUIObject (the shredder
+// window) and of ShredderUIConfigObject (its settings page), and the setting
+// they share. The module and every caller (CShredderClient,
+// CShredderUIClient, the settings sheet) include this header. Beside each
+// key: the value type code and what the value is.
 #pragma once
 
 #include <cstdint>
+
+#include "common/protocol/uiconfig.h"
+
+// The setting: configuration value "Mode" (32-bit) in section "\Shredder".
+#define SHREDDER_SECTION "\\Shredder"
+#define SHREDDER_MODEVALUE "Mode"
+enum : int32_t {
+    SHREDDERMODE_ONEPASS = 0,     // one pass of 0x00 (also any other value, or none)
+    SHREDDERMODE_THREEPASSES = 1, // 0xFF, 0x00, then random bytes
+};
 
 // ---- ShredderObject -------------------------------------------------------------
 
@@ -46,4 +57,17 @@ enum : uint32_t {
 enum : uint16_t {
     SHREDDERUIKEY_PATHS = 100,      // 40 32-bit: address of a CTextBufArray of paths (0: none)
     SHREDDERUIKEY_MODULENAME = 110, // 110 text: module name of the help request
+};
+
+// Help topic of the shredder window.
+#define SHREDDER_HELPTOPIC "IDH_SHREDDER"
+// Don't-show-again name of the message after a successful run.
+#define SHREDDER_SUCCESS_DONTSHOW "Shredder_Success"
+
+// ---- ShredderUIConfigObject -----------------------------------------------------
+
+enum : uint32_t {
+    SHREDDERUICONFIGCMD_LOAD = UICONFIGCMD_LOAD,       // the page reads "Mode"
+    SHREDDERUICONFIGCMD_APPLY = UICONFIGCMD_APPLY,     // the page writes "Mode"
+    SHREDDERUICONFIGCMD_GETPAGE = UICONFIGCMD_GETPAGE, // address of the page object
 };

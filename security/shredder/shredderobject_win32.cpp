@@ -3,8 +3,8 @@
 
 #include "security/shredder/shredengine.h"
 
-const char kShredderSection[] = "\\Shredder";
-const char kShredderModeValue[] = "Mode";
+const char kShredderSection[] = SHREDDER_SECTION;
+const char kShredderModeValue[] = SHREDDER_MODEVALUE;
 
 namespace {
 
@@ -19,7 +19,7 @@ const ProgressSink* SinkOf(const CParamList& params)
 int CShredderObject::ThreePasses()
 {
     // A setting that cannot be read counts as no value: one pass.
-    return m_config.GetInt(kShredderSection, kShredderModeValue) == 1;
+    return m_config.GetInt(kShredderSection, kShredderModeValue) == SHREDDERMODE_THREEPASSES;
 }
 
 uint32_t CShredderObject::OnCommand(uint32_t command, uint32_t, CParamList* params)

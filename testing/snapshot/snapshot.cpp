@@ -8,8 +8,10 @@
 //       through the steps on the window whose caption contains the title:
 //         shot=FILE   save the window's picture
 //         next        press the wizard's Next button
-//         page=N      show page N (from 0) of a property sheet
+//         page=N      show page N (from 0) of a property sheet, or the
+//                     first page whose tab title begins with N
 //         click=ID    press the button ID of the window
+//         type=ID:TEXT  put TEXT into the control ID of the window
 //         find=TITLE  go on with another window of this process
 //         cancel      send the window Cancel
 //       Whatever is still open at the end is cancelled.
@@ -131,6 +133,28 @@ BOOL CALLBACK CancelOwnWindow(HWND w, LPARAM)
     return TRUE;
 }
 
+// The page index a step names: a number, or the first tab whose title
+// begins with the text; -1 when no tab has it.
+int PageOf(HWND sheet, const std::string& name)
+{
+    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
+        return std::atoi(name.c_str());
+    HWND tabs = reinterpret_cast<HWND>(::SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    const int count = tabs ? static_cast<int>(::SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < count; ++i) {
+        char text[128] = {0};
+        TCITEMA item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        ::SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        if (std::strncmp(text, name.c_str(), name.size()) == 0)
+            return i;
+    }
+    std::fprintf(stderr, "no page \"%s\"\n", name.c_str());
+    return -1;
+}
+
 struct Script {
     std::string title;
     std::vector<std::string> steps;
@@ -161,11 +185,25 @@ DWORD WINAPI RunSteps(void* p)
         } else if (verb == "next") {
             ::PostMessageA(target, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
         } else if (verb == "page") {
-            ::PostMessageA(target, PSM_SETCURSEL, static_cast<WPARAM>(std::atoi(arg.c_str())), 0);
+            const int page = PageOf(target, arg);
+            if (page >= 0)
+                ::PostMessageA(target, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
+            else
+                ++script->failures;
         } else if (verb == "click") {
             HWND button = ::GetDlgItem(target, std::atoi(arg.c_str()));
             if (button)
                 ::PostMessageA(button, BM_CLICK, 0, 0);
+            else
+                ++script->failures;
+        } else if (verb == "type") {
+            const size_t colon = arg.find(':');
+            HWND item = colon == std::string::npos
+                            ? nullptr
+                            : ::GetDlgItem(target, std::atoi(arg.substr(0, colon).c_str()));
+            if (item)
+                ::SendMessageA(item, WM_SETTEXT, 0,
+                               reinterpret_cast<LPARAM>(arg.substr(colon + 1).c_str()));
             else
                 ++script->failures;
         } else if (verb == "find") {
