@@ -274,6 +274,7 @@ public:
     uint32_t Lock();
     uint32_t GetState(); // 1 locked
     uint32_t StartupLock();
+    uint32_t ChangePassword();
 };
 
 class CClipboardClient : public CModuleClient {

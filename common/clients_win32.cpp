@@ -830,6 +830,7 @@ uint32_t CTracewipeClient::GetState() { return Plain(*this, TRACEWIPECMD_GETSTAT
 uint32_t CDeskboltClient::Lock() { return Plain(*this, DESKBOLTCMD_LOCK); }
 uint32_t CDeskboltClient::GetState() { return Plain(*this, DESKBOLTCMD_ISLOCKED); }
 uint32_t CDeskboltClient::StartupLock() { return Plain(*this, DESKBOLTCMD_STARTUP); }
+uint32_t CDeskboltClient::ChangePassword() { return Plain(*this, DESKBOLTCMD_SETPASSWORD); }
 
 uint32_t CClipboardClient::RunHotKeyAction() { return Plain(*this, CLIPBOARDCMD_ACTION); }
 uint32_t CClipboardClient::IsClipboardEncrypted() { return Plain(*this, CLIPBOARDCMD_ISENCRYPTED); }

@@ -72,9 +72,19 @@ module tracewipe Tracewipe.TracewipeObject 200 "Trace eraser" shot=tracewipe-wel
 # The settings sheet: its general page, then one page per registered
 # provider, each found by its tab's title.
 module settings Optionsdesk.OptionsdeskObject 100 "Verdanix Settings" shot=optionsdesk-general \
-  page=Safe shot=optionsdesk-safe page=Password shot=optionsdesk-vaultbook \
-  page=Trace shot=optionsdesk-tracewipe page=Clipboard shot=optionsdesk-clipboard \
-  page=Shredder shot=optionsdesk-shredder cancel
+  page=Safe shot=optionsdesk-safe page=Desktop shot=optionsdesk-deskbolt \
+  page=Password shot=optionsdesk-vaultbook page=Trace shot=optionsdesk-tracewipe \
+  page=Clipboard shot=optionsdesk-clipboard page=Shredder shot=optionsdesk-shredder cancel
+# The desktop lock's page of Windows 95, 98 and Me: vxsnap run as Windows 98.
+appdefaults='HKCU\Software\Wine\AppDefaults\vxsnap.exe'
+wine reg add "$appdefaults" /v Version /d win98 /f >/dev/null 2>&1
+module settings98 Optionsdesk.OptionsdeskObject 100 "Verdanix Settings" page=Desktop \
+  shot=optionsdesk-deskbolt98 cancel
+wine reg delete "$appdefaults" /f >/dev/null 2>&1
+# The lock window with a picture, then with the password prompt over it.
+wine "$build/bin/deskbolt_snap.exe" "$(winepath -w "$out/deskbolt-locked.bmp")" \
+  "$(winepath -w "$out/deskbolt-prompt.bmp")" "$(winepath -w "$root/lang/res/splash.bmp")" ||
+  echo "no picture of the lock window"
 # The password generator wizard: its rules page, then (the mouse dialog
 # cancelled) its result page, shown without a password made.
 module generator Entropia.PasswordGenerateUIObject 100 "PasswordGenrateUI" shot=entropia-generate-rules \

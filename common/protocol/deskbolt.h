@@ -10,7 +10,7 @@
 
 enum : uint32_t {
     DESKBOLTCMD_LOCK = 100,                // locks the desktop; its result
-    DESKBOLTCMD_UNLOCK = 200,
+    DESKBOLTCMD_UNLOCK = 200,              // asks for the password; 0, 1, 40 or 51
     DESKBOLTCMD_ISLOCKED = 300,            // 1 while locked, else 0
     DESKBOLTCMD_SETPASSWORD = 500,         // changes the lock password
     DESKBOLTCMD_STARTUP = 600,             // locks again at start-up when the lock was left on
@@ -24,7 +24,13 @@ enum : uint16_t {
 };
 
 enum : uint32_t {
+    // LOCK: the taskbar or the AutoRun policy stands in the way, or the lock
+    // window cannot be made; UNLOCK: a wrong password. The desktop stays as
+    // it was.
+    DESKBOLTRESULT_REFUSED = 1,
     DESKBOLTRESULT_LOCKED = 51, // SETPASSWORD while the desktop is locked
+    // A command of the lock while another one of its dialogs is open.
+    DESKBOLTRESULT_BUSY = 51,
 };
 
 // ---- DeskboltUIConfigObject -----------------------------------------------------

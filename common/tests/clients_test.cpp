@@ -276,6 +276,8 @@ TEST_F(ClientShortcuts, CommandsKeysTypesAndOrder)
          On<CSafeClient>([&](CSafeClient& c) { c.Move(&m_block); })},
         {"Deskbolt StartupLock", DESKBOLTCMD_STARTUP, false, "",
          On<CDeskboltClient>([&](CDeskboltClient& c) { c.StartupLock(); })},
+        {"Deskbolt ChangePassword", DESKBOLTCMD_SETPASSWORD, false, "",
+         On<CDeskboltClient>([&](CDeskboltClient& c) { c.ChangePassword(); })},
         {"VaultbookUI GetPath", VAULTBOOKUICMD_GETPATH, false, "",
          On<CVaultbookUIClient>([&](CVaultbookUIClient& c) { c.GetPath(text); })},
         {"VaultbookUI ChangePassword without a block", VAULTBOOKUICMD_CHANGEPASSWORD, false, "",
