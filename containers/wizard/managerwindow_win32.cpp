@@ -1049,6 +1049,10 @@ BOOL CManagerDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_P
 {
     switch (message) {
     case WM_WIZARD_START:
+        // The system shows a dialog once its queue is empty; the start mode
+        // runs in front of the user, so the window shows first.
+        if (!::IsWindowVisible(GetHandle()))
+            ::ShowWindow(GetHandle(), SW_SHOW);
         RunStartMode();
         UpdateState();
         *result = 0;
