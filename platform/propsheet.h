@@ -75,10 +75,19 @@ protected:
     virtual BOOL OnApply();
     // Cancel pressed. Default: nothing.
     virtual void OnReset();
+    // The wizard's Back and Next buttons (a sheet in wizard mode): 0 moves
+    // to the neighbouring page, -1 stays on this one, a template number
+    // moves to the page of that template. Default: 0.
+    virtual LRESULT OnWizardBack();
+    virtual LRESULT OnWizardNext();
+    // The wizard's Finish button: 0 ends the wizard, any other answer keeps
+    // it open. Default: 0.
+    virtual LRESULT OnWizardFinish();
     // WM_DESTROY, while the controls still exist.
     virtual void OnDestroy();
-    // Every other message first. TRUE when handled; *result is then what the
-    // dialog procedure returns.
+    // Every other message first (and the wizard's Back, Next and Finish
+    // notifications before the wizard handlers). TRUE when handled; *result
+    // is then what the dialog procedure returns.
     virtual BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
     // The data exchange of UpdateData. Default: nothing, true.
     virtual bool DoDataExchange(bool save);
@@ -124,13 +133,29 @@ public:
 
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CPropertyPage* GetPage(int index) const;
+    // The page's place in the sheet's list; -1 when it is not in it.
+    int GetPageIndex(const CPropertyPage* page) const;
     // The index of the current page of the running sheet; -1 when none.
     int GetActiveIndex() const;
+    // Makes the page the current one of the running sheet (the page that is
+    // left may refuse); false when it is not in the sheet, the sheet is not
+    // running or the change was refused.
+    bool SetActivePage(int index);
+    bool SetActivePage(CPropertyPage* page);
+
+    // Wizard mode (PSH_WIZARD): Back, Next or Finish and Cancel in place of
+    // the tabs and OK; set before DoModal. Finish ends the sheet with IDOK.
+    void SetWizardMode();
+    bool IsWizard() const { return (m_psh.dwFlags & PSH_WIZARD) != 0; }
+    // The wizard's buttons of the running sheet: PSWIZB_BACK, PSWIZB_NEXT,
+    // PSWIZB_FINISH, PSWIZB_DISABLEDFINISH.
+    void SetWizardButtons(DWORD flags);
 
     // Runs the sheet modally with its pages: the owner (the parent given to
     // Construct, else the thread's active window) is disabled while it runs.
-    // IDOK when the sheet was closed with OK, IDCANCEL otherwise, -1 when it
-    // has no pages or the window cannot be created.
+    // IDOK when the sheet was closed with OK (a wizard with Finish),
+    // IDCANCEL otherwise, -1 when it has no pages or the window cannot be
+    // created.
     INT_PTR DoModal();
 
     HWND GetHandle() const { return m_hWnd; }

@@ -17,6 +17,9 @@ thread_local CPropertySheet* t_pCreatingSheet = nullptr;
 
 const char kSheetProp[] = "VxPropertySheet";
 
+// The command of a wizard's Finish button.
+const WORD kFinishButton = 0x3025;
+
 } // namespace
 
 // ---- CPropertyPage ----------------------------------------------------------
@@ -103,6 +106,9 @@ BOOL CPropertyPage::OnSetActive() { return TRUE; }
 BOOL CPropertyPage::OnKillActive() { return UpdateData(true) ? TRUE : FALSE; }
 BOOL CPropertyPage::OnApply() { return TRUE; }
 void CPropertyPage::OnReset() {}
+LRESULT CPropertyPage::OnWizardBack() { return 0; }
+LRESULT CPropertyPage::OnWizardNext() { return 0; }
+LRESULT CPropertyPage::OnWizardFinish() { return 0; }
 void CPropertyPage::OnDestroy() {}
 BOOL CPropertyPage::OnMessage(UINT, WPARAM, LPARAM, INT_PTR*) { return FALSE; }
 bool CPropertyPage::DoDataExchange(bool) { return true; }
@@ -122,6 +128,15 @@ BOOL CPropertyPage::OnNotify(NMHDR* header, INT_PTR* result)
         break;
     case PSN_RESET:
         OnReset();
+        break;
+    case PSN_WIZBACK:
+        answer = OnWizardBack();
+        break;
+    case PSN_WIZNEXT:
+        answer = OnWizardNext();
+        break;
+    case PSN_WIZFINISH:
+        answer = OnWizardFinish();
         break;
     case PSN_HELP:
         if (m_pSheet)
@@ -154,7 +169,16 @@ INT_PTR CALLBACK CPropertyPage::PageProc(HWND window, UINT message, WPARAM wPara
         return self->OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
     case WM_NOTIFY: {
         NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
-        if (header && header->hwndFrom == ::GetParent(window) && self->OnNotify(header, &result))
+        if (!header || header->hwndFrom != ::GetParent(window))
+            break;
+        // A page that answers the wizard's buttons in its own message
+        // handler keeps its answer; the others get the wizard handlers.
+        const bool wizardButton = header->code == static_cast<UINT>(PSN_WIZBACK) ||
+                                  header->code == static_cast<UINT>(PSN_WIZNEXT) ||
+                                  header->code == static_cast<UINT>(PSN_WIZFINISH);
+        if (wizardButton && self->OnMessage(message, wParam, lParam, &result))
+            return result;
+        if (self->OnNotify(header, &result))
             return result;
         break;
     }
@@ -252,6 +276,34 @@ int CPropertySheet::GetActiveIndex() const
         if (m_pages[i]->m_hWnd == current)
             return static_cast<int>(i);
     return -1;
+}
+
+int CPropertySheet::GetPageIndex(const CPropertyPage* page) const
+{
+    auto it = std::find(m_pages.begin(), m_pages.end(), page);
+    return it == m_pages.end() ? -1 : static_cast<int>(it - m_pages.begin());
+}
+
+bool CPropertySheet::SetActivePage(int index)
+{
+    if (!m_hWnd || index < 0 || index >= GetPageCount())
+        return false;
+    ::SendMessageA(m_hWnd, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    return GetActiveIndex() == index;
+}
+
+bool CPropertySheet::SetActivePage(CPropertyPage* page) { return SetActivePage(GetPageIndex(page)); }
+
+void CPropertySheet::SetWizardMode()
+{
+    m_psh.dwFlags |= PSH_WIZARD;
+    m_psh.dwFlags &= ~static_cast<DWORD>(PSH_WIZARD97 | PSH_WIZARD_LITE);
+}
+
+void CPropertySheet::SetWizardButtons(DWORD flags)
+{
+    if (m_hWnd)
+        ::PostMessageA(m_hWnd, PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(flags));
 }
 
 void CPropertySheet::WinHelp(DWORD_PTR, UINT) {}
@@ -399,9 +451,15 @@ LRESULT CALLBACK CPropertySheet::SheetProc(HWND window, UINT message, WPARAM wPa
         return TRUE;
     case WM_COMMAND:
     case PSM_PRESSBUTTON: {
-        bool ok = message == WM_COMMAND ? LOWORD(wParam) == IDOK : wParam == PSBTN_OK;
+        // A wizard ends with its OK result only through Finish: an OK
+        // command that reaches it from elsewhere closes it as Cancel does.
+        const bool wizard = self->IsWizard();
+        bool ok = message == WM_COMMAND
+                      ? LOWORD(wParam) == (wizard ? kFinishButton : IDOK)
+                      : wParam == static_cast<WPARAM>(wizard ? PSBTN_FINISH : PSBTN_OK);
         LRESULT r = ::CallWindowProcA(system, window, message, wParam, lParam);
-        // OK ends the sheet only when every page accepted it.
+        // OK (a wizard's Finish) ends the sheet only when every page
+        // accepted it.
         if (ok && self->m_hWnd == window &&
             !::SendMessageA(window, PSM_GETCURRENTPAGEHWND, 0, 0))
             self->m_nModalResult = IDOK;

@@ -132,6 +132,22 @@ def wizard_toolbar():
     return toolbar(glyphs, colours)
 
 
+def button16(colour, glyph):
+    """A 16x16 button picture: glyph(x, y) -> bool in colour on white (the
+    transparent colour of the button bitmaps)."""
+    def px(x, y):
+        return colour if glyph(x, y) else (255, 255, 255)
+    return bmp24(16, 16, px)
+
+
+BUTTON_GLYPHS = {
+    "plus": lambda x, y: (6 <= x <= 9 and 2 <= y <= 13) or (2 <= x <= 13 and 6 <= y <= 9),
+    "cross": lambda x, y: 2 <= x <= 13 and 2 <= y <= 13 and (abs(x - y) <= 1 or abs(x + y - 15) <= 1),
+    "pencil": lambda x, y: (2 <= x <= 12 and 1 <= 14 - x - y + 1 <= 3 and y >= 2) or
+              (x <= 3 and y >= 12 and x + y >= 14),
+}
+
+
 def strip(width, height, top, bottom):
     return bmp24(width, height, gradient(width, height, top, bottom))
 
@@ -168,6 +184,11 @@ def main():
         "TrayhostShredder.ico": ico32(badge((110, 60, 60), GLYPHS["shred"])),
         # The password database: its dialogs and window.
         "VaultbookKey.ico": ico32(badge((120, 80, 40), GLYPHS["key"])),
+        # The password manager window: background and button pictures.
+        "VaultbookBackground.bmp": bmp24(64, 64, gradient(64, 64, (250, 248, 244), (232, 224, 212))),
+        "VaultbookNew.bmp": button16((30, 120, 60), BUTTON_GLYPHS["plus"]),
+        "VaultbookDelete.bmp": button16((170, 40, 40), BUTTON_GLYPHS["cross"]),
+        "VaultbookEdit.bmp": button16((60, 80, 150), BUTTON_GLYPHS["pencil"]),
     }
     for name, data in files.items():
         with open(os.path.join(OUT, name), "wb") as f:

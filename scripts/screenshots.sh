@@ -21,6 +21,10 @@ export VX_WINEPREFIX="$build/wineprefix-shots"
 "$root/scripts/wine-prefix.sh" "$build" >/dev/null || { echo "the Wine prefix could not be made"; exit 1; }
 . "$root/scripts/wine-env.sh" "$build"
 "$root/scripts/register-modules.sh" "$build" >/dev/null
+# The first-run wizard would hold the start-up (and the window) up: it is
+# marked as done in this prefix, as after a user's first start.
+wine reg add 'HKCU\Software\Korvel\Verdanix\3' /v WelcomeInitComplete /t REG_DWORD /d 1 /f \
+  >/dev/null 2>&1
 # Wine draws the window frames itself (Xvfb has no window manager).
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 wine "$build/bin/Trayhost.exe" >/dev/null 2>&1 &
@@ -70,6 +74,12 @@ module settings Optionsdesk.OptionsdeskObject 100 "Verdanix Settings" shot=optio
 # cancelled) its result page, shown without a password made.
 module generator Entropia.PasswordGenerateUIObject 100 "PasswordGenrateUI" shot=entropia-generate-rules \
   next find=Random cancel find=PasswordGenrateUI page=1 shot=entropia-generate-result cancel
+# The first-run wizard (pending again for it): its pages in turn up to the
+# master password, then the other two shown directly.
+wine reg delete 'HKCU\Software\Korvel\Verdanix\3' /v WelcomeInitComplete /f >/dev/null 2>&1
+module welcome Welcome.WelcomeObject 100 "Welcome to Verdanix" shot=welcome-splash \
+  next shot=welcome-main next shot=welcome-masterpassword page=3 shot=welcome-masterpassword2 \
+  page=4 shot=welcome-finish cancel
 # The carrier maker: its eight pages in the order the wizard adds them
 # (main, search, search finished, create, scan, scan result, record, record
 # result), shown without a search run or a carrier made.
@@ -82,6 +92,14 @@ module carriermaker Covermill.CovermillObject 100 "Carrier maker" int:200=1000 s
 module recorder Covermill.SoundRecorderObject 100 Verdanix int:200=1000 shot=covermill-recorder-error \
   cancel find="Sound recorder" shot=covermill-recorder cancel
 module scanner Covermill.GraphicScannerObject 100 "Picture scanner" shot=covermill-scanner cancel
+# The password manager: a new database (its password chosen, the note
+# after opening pressed away), three entries added through the entry
+# dialog, then the window and the entry dialog of a fourth.
+entry() { echo click=226 find=Entry "type=208:$1" "type=217:$2" "type=209:$3" click=1 find=Manager; }
+module vaultbook Vaultbook.VaultbookUIObject 120 Manager "type=201:shots 42" "type=204:shots 42" click=1 \
+  find=Manager click=1 find=Manager $(entry Mail ann m41l) $(entry Bank ben b4nk) $(entry Shop sue sh0p) \
+  shot=vaultbook-window click=226 find=Entry type=208:Library type=217:lee \
+  "type=215:https://library.example/?u=*USERNAME*" shot=vaultbook-entry cancel find=Manager cancel
 
 "$root/scripts/wine-prefix.sh" "$build" --stop
 kill "$vx_xvfb_pid" 2>/dev/null

@@ -178,18 +178,21 @@ public:
     using Answer = dialogs::Answer;
     using Seen = dialogs::Seen;
 
-    // The answers in order.
-    explicit CDialogScript(std::vector<Answer> answers, const char* caption = nullptr)
+    // The answers in order. except: a window of the thread the script
+    // leaves alone (a modeless window that stays open meanwhile).
+    explicit CDialogScript(std::vector<Answer> answers, const char* caption = nullptr,
+                           HWND except = nullptr)
         : m_inOrder(true), m_answers(answers.begin(), answers.end())
     {
-        Start(caption);
+        Start(caption, except);
     }
     // Answers by kind; password is the standing answer of both password
     // dialogs.
-    CDialogScript(dialogs::ByKindTag, const char* caption = nullptr, std::string password = "")
+    CDialogScript(dialogs::ByKindTag, const char* caption = nullptr, std::string password = "",
+                  HWND except = nullptr)
         : m_inOrder(false), m_password(std::move(password))
     {
-        Start(caption);
+        Start(caption, except);
     }
     ~CDialogScript() { Finish(); }
     CDialogScript(const CDialogScript&) = delete;
@@ -275,9 +278,10 @@ private:
         bool cancelled;
     };
 
-    void Start(const char* caption)
+    void Start(const char* caption, HWND except)
     {
         m_query.caption = caption ? (m_caption = caption).c_str() : nullptr;
+        m_query.except = except;
         m_query.thread = ::GetCurrentThreadId();
         m_thread = std::thread([this] { Run(); });
     }

@@ -3,6 +3,7 @@
 // sheet that grows while it runs or refuses to show.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -183,6 +184,109 @@ TEST(PropertySheetRunTest, PageAddedToARunningSheetShowsAndARefusedSheetNever)
         CPropertyPage missing(self, 4999);
         sheet.AddPage(ExtPageRecord{&missing, nullptr, nullptr, 1});
         EXPECT_EQ(sheet.DoModal(), -1);
+    }
+}
+
+// A page of a wizard whose Next and Finish answer as told.
+class CWizardPage : public CPropertyPage {
+public:
+    CWizardPage(UINT templateId) : CPropertyPage(::GetModuleHandleA(nullptr), templateId) {}
+    LRESULT m_nNext = 0;
+    int m_nRefuseFinish = 0; // Finish refused this many times
+    std::atomic<int> m_nFinishes{0};
+
+protected:
+    LRESULT OnWizardNext() override { return m_nNext; }
+    LRESULT OnWizardFinish() override
+    {
+        ++m_nFinishes;
+        return m_nFinishes > m_nRefuseFinish ? 0 : 1;
+    }
+};
+
+int WizardPageIndex(HWND sheet)
+{
+    HWND page = CurrentPage(sheet);
+    return page ? static_cast<int>(::SendMessageA(sheet, PSM_HWNDTOINDEX,
+                                                  reinterpret_cast<WPARAM>(page), 0))
+                : -1;
+}
+
+bool WaitWizardPage(HWND sheet, int index)
+{
+    for (int i = 0; i < 250; ++i) {
+        if (WizardPageIndex(sheet) == index)
+            return true;
+        ::Sleep(20);
+    }
+    return false;
+}
+
+// Wizard mode: Next moves on by default, stays on -1 and jumps to the page
+// of a template number; Finish ends the sheet with IDOK once the page lets
+// it; an OK command from elsewhere ends a wizard as Cancel does.
+TEST(PropertySheetRunTest, WizardMovesByItsPagesAnswersAndOnlyFinishEndsItWithOk)
+{
+    struct Case {
+        const char* name;
+        LRESULT next;      // the first page's answer to Next
+        int refuseFinish;  // the last page refuses Finish this often
+        bool okCommand;    // IDOK sent in place of Finish
+        int afterNext;     // the page shown after Next
+        INT_PTR result;
+    } cases[] = {
+        {"default Next, Finish", 0, 0, false, 1, IDOK},
+        {"Next stays", -1, 0, false, 0, IDOK},
+        {"Next to a template, Finish refused once", IDD_TESTPAGE_BETA, 1, false, 2, IDOK},
+        {"OK command", 0, 0, true, 1, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CExtPropertySheet sheet;
+        sheet.Construct(kSheetCaption, nullptr, 0);
+        sheet.SetWizardMode();
+        EXPECT_TRUE(sheet.IsWizard());
+        CWizardPage first(IDD_TESTPAGE_ALPHA), second(IDD_TESTPAGE_ALPHA), last(IDD_TESTPAGE_BETA);
+        first.m_nNext = c.next;
+        last.m_nRefuseFinish = c.refuseFinish;
+        for (CWizardPage* page : {&first, &second, &last})
+            sheet.AddPage(ExtPageRecord{page, nullptr, nullptr, 1});
+        int shownAfterNext = -2;
+        bool stillOpenAfterRefusal = false;
+        INT_PTR answer;
+        {
+            CDialogDriver driver([&](HWND window) {
+                ::PostMessageA(window, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+                dialogs::Settle(window);
+                WaitWizardPage(window, c.afterNext);
+                shownAfterNext = WizardPageIndex(window);
+                if (shownAfterNext != 2)
+                    ::PostMessageA(window, PSM_SETCURSEL, 2, 0);
+                WaitWizardPage(window, 2);
+                if (c.okCommand) {
+                    dialogs::Command(window, IDOK);
+                    dialogs::Settle(window);
+                    if (::IsWindow(window) && CurrentPage(window))
+                        ::PostMessageA(window, PSM_PRESSBUTTON, PSBTN_CANCEL, 0); // not taken
+                    return;
+                }
+                for (int i = 0; i <= c.refuseFinish; ++i) {
+                    ::PostMessageA(window, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+                    dialogs::Settle(window);
+                    if (i < c.refuseFinish)
+                        stillOpenAfterRefusal = CurrentPage(window) != nullptr;
+                }
+            });
+            answer = sheet.DoModal();
+            EXPECT_TRUE(driver.Wait());
+        }
+        EXPECT_EQ(shownAfterNext, c.afterNext);
+        EXPECT_EQ(answer, c.result);
+        EXPECT_EQ(last.m_nFinishes, c.okCommand ? 0 : c.refuseFinish + 1);
+        if (c.refuseFinish) {
+            EXPECT_TRUE(stillOpenAfterRefusal);
+        }
+        EXPECT_EQ(sheet.GetHandle(), nullptr);
     }
 }
 

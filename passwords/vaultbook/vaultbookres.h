@@ -45,6 +45,53 @@
 // Icon of the module's dialogs and window
 #define IDI_VAULTBOOK 106
 
+// ---- The manager window and the entry dialog ----
+#define IDD_VAULTBOOK_WINDOW 201          // the manager window (modeless)
+#define IDD_VAULTBOOK_ENTRY 202           // the entry dialog
+#define IDB_VAULTBOOK_BACKGROUND 206      // picture behind the window's controls
+#define IDB_VAULTBOOK_NEW 213             // button pictures, 16 x 16, white transparent
+#define IDB_VAULTBOOK_DELETE 1182
+#define IDB_VAULTBOOK_EDIT 1183
+#define IDR_VAULTBOOK_MENU 1171           // the window's menu; its first submenu is the list's context menu
+
+// Controls of the window
+#define IDC_VAULTBOOK_LIST 204            // the password list
+#define IDC_VAULTBOOK_TITLE 206           // title of the focused entry (bold)
+#define IDC_VAULTBOOK_PASSWORD 209        // its password ("*" unless shown)
+#define IDC_VAULTBOOK_USERNAME 217        // its user name
+#define IDC_VAULTBOOK_DRAGPASSWORD 223    // drag source of the password
+#define IDC_VAULTBOOK_DRAGUSERNAME 224    // drag source of the user name
+#define IDC_VAULTBOOK_NEW 226
+#define IDC_VAULTBOOK_DELETE 227
+#define IDC_VAULTBOOK_EDIT 228
+#define IDC_VAULTBOOK_SHOWPASSWORD 229    // shows or hides the password
+
+// Controls of the entry dialog
+#define IDC_VAULTENTRY_DELETE 207
+#define IDC_VAULTENTRY_TITLE 208
+#define IDC_VAULTENTRY_PASSWORD 209
+#define IDC_VAULTENTRY_LABEL 210
+#define IDC_VAULTENTRY_NOTES 211
+#define IDC_VAULTENTRY_FRAME 214
+#define IDC_VAULTENTRY_URL 215
+#define IDC_VAULTENTRY_GOONLINE 216
+#define IDC_VAULTENTRY_USERNAME 217
+#define IDC_VAULTENTRY_SHOWPASSWORD 229
+#define IDC_VAULTENTRY_GENERATE 230
+
+// Commands of the window's menu
+#define IDM_VAULTBOOK_NEW 32768
+#define IDM_VAULTBOOK_COPYPASSWORD 32769
+#define IDM_VAULTBOOK_GOONLINE 32770
+#define IDM_VAULTBOOK_COPYUSERNAME 32771
+#define IDM_VAULTBOOK_EDIT 32776
+#define IDM_VAULTBOOK_DELETE 32777
+#define IDM_VAULTBOOK_CHANGEPASSWORD 32783
+#define IDM_VAULTBOOK_GENERATE 32784
+#define IDM_VAULTBOOK_KEYEXCHANGE 32785
+#define IDM_VAULTBOOK_CLOSE 32787
+#define IDM_VAULTBOOK_DUPLICATE 32861
+
 // The settings page and its controls
 #define IDD_VAULTCONFIG 109
 #define IDC_VAULTCONFIG_CHANGEPASSWORD 201 // button: change the master password

@@ -1,5 +1,7 @@
 #include "passwords/vaultbook/vaultlist.h"
 
+#include <vector>
+
 namespace {
 
 const char kNoColumnsTitle[] = "?";
@@ -27,6 +29,23 @@ ColumnInfo ReadColumn(const CParamValue& description)
     c.width = view.GetShort(PARAMRECORD_KEY_WIDTH, 100);
     c.format = static_cast<int>(view.GetDword(PARAMRECORD_KEY_FORMAT, 0));
     return c;
+}
+
+// The shown columns of the description list, in list order (the list
+// view's column n is the n-th of them).
+std::vector<ColumnInfo> ShownColumns(const CParamList& columns)
+{
+    std::vector<ColumnInfo> shown;
+    const int count = columns.GetCount();
+    for (int i = 0; i < count; ++i) {
+        const CParamValue* description = columns.GetAt(i);
+        if (description->GetType() != PARAM_LIST)
+            continue;
+        ColumnInfo c = ReadColumn(*description);
+        if (c.visible)
+            shown.push_back(c);
+    }
+    return shown;
 }
 
 CTextBuf TitleOf(const CParamValue& entry) { return VaultEntryText(entry, VAULTENTRYKEY_TITLE); }
@@ -79,14 +98,7 @@ void CVaultTableList::BuildColumns()
         return;
     }
     int position = 0;
-    const int count = m_pColumns->GetCount();
-    for (int i = 0; i < count; ++i) {
-        const CParamValue* description = m_pColumns->GetAt(i);
-        if (description->GetType() != PARAM_LIST)
-            continue;
-        const ColumnInfo c = ReadColumn(*description);
-        if (!c.visible)
-            continue;
+    for (const ColumnInfo& c : ShownColumns(*m_pColumns)) {
         if (InsertColumn(position, c.title.GetText(), c.format, c.width) >= 0)
             ++position;
     }
@@ -133,11 +145,18 @@ void CVaultTableList::Fill(const CTextBuf* remembered)
                                                count, kImageGrowBy);
         if (images) {
             ::ImageList_SetBkColor(images, ::GetSysColor(COLOR_WINDOW));
-            // Empty slots: images whose mask is transparent everywhere.
+            // Empty slots: images whose mask is transparent everywhere. The
+            // mask is a bitmap of its own (an added colour key would blacken
+            // the picture for every later slot).
             HDC screen = ::GetDC(nullptr);
             HBITMAP blank = ::CreateCompatibleBitmap(screen, kImageSize, kImageSize);
             ::ReleaseDC(nullptr, screen);
-            if (blank) {
+            const unsigned char allSet[kImageSize * 2] = {
+                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+            HBITMAP mask = ::CreateBitmap(kImageSize, kImageSize, 1, 1, allSet);
+            if (blank && mask) {
                 HDC dc = ::CreateCompatibleDC(nullptr);
                 HGDIOBJ old = ::SelectObject(dc, blank);
                 RECT all = {0, 0, kImageSize, kImageSize};
@@ -147,9 +166,12 @@ void CVaultTableList::Fill(const CTextBuf* remembered)
                 ::SelectObject(dc, old);
                 ::DeleteDC(dc);
                 for (int i = 0; i < count; ++i)
-                    ::ImageList_AddMasked(images, blank, ::GetSysColor(COLOR_WINDOW));
-                ::DeleteObject(blank);
+                    ::ImageList_Add(images, blank, mask);
             }
+            if (blank)
+                ::DeleteObject(blank);
+            if (mask)
+                ::DeleteObject(mask);
             // The list keeps its hands off the image list: this object frees it.
             ModifyStyle(0, LVS_SHAREIMAGELISTS);
             SetImageList(images, LVSIL_SMALL);
@@ -189,20 +211,11 @@ void CVaultTableList::FillRow(int row, const CParamValue& entry)
     VaultEntry view;
     view.BorrowItems(entry);
     CTextBuf text;
-    int position = 0;
-    const int count = m_pColumns->GetCount();
-    for (int i = 0; i < count; ++i) {
-        const CParamValue* description = m_pColumns->GetAt(i);
-        if (description->GetType() != PARAM_LIST)
-            continue;
-        const ColumnInfo c = ReadColumn(*description);
-        if (!c.visible)
-            continue;
-        // Column 0 holds the title.
-        if (position > 0)
-            SetItemText(row, position, view.GetColumnText(text, c.subItem).GetText());
-        ++position;
-    }
+    const std::vector<ColumnInfo> shown = ShownColumns(*m_pColumns);
+    // Column 0 holds the title.
+    for (size_t position = 1; position < shown.size(); ++position)
+        SetItemText(row, static_cast<int>(position),
+                    view.GetColumnText(text, shown[position].subItem).GetText());
 }
 
 void CVaultTableList::RefreshRows()

@@ -133,6 +133,63 @@ CTextBuf VaultEntryUrl(const CParamValue& entry)
     return url;
 }
 
+namespace {
+
+// The three passes over the template with the texts given for the user name
+// and for the password.
+CTextBuf FillTemplate(const CParamValue& entry, const char* user, const char* password)
+{
+    CTextBuf url = View(entry).GetString(VAULTENTRYKEY_URL);
+    url.ReplaceText("*USERNAME*", user);
+    url.ReplaceText("*PIN*", password);
+    url.ReplaceText("*PASSWORD*", password);
+    return url;
+}
+
+// Stands for the password while the display address is built: a byte that
+// the escaped texts never hold.
+const char kPasswordPlace[] = "\x01";
+const char kPasswordMask[] = "********";
+
+} // namespace
+
+CTextBuf EscapeUrlComponent(const char* text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    CTextBuf out("");
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p; ++p) {
+        const unsigned char c = *p;
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+CTextBuf VaultEntryBrowserUrl(const CParamValue& entry)
+{
+    const CParamList view = View(entry);
+    const CTextBuf user = EscapeUrlComponent(view.GetString(VAULTENTRYKEY_USERNAME).GetText());
+    const CTextBuf password = EscapeUrlComponent(view.GetString(VAULTENTRYKEY_PASSWORD).GetText());
+    return FillTemplate(entry, user.GetText(), password.GetText());
+}
+
+CTextBuf VaultEntryDisplayUrl(const CParamValue& entry)
+{
+    const CParamList view = View(entry);
+    const CTextBuf user = EscapeUrlComponent(view.GetString(VAULTENTRYKEY_USERNAME).GetText());
+    const bool hasPassword = !view.GetString(VAULTENTRYKEY_PASSWORD).IsEmpty();
+    CTextBuf url = FillTemplate(entry, user.GetText(), hasPassword ? kPasswordPlace : "");
+    if (hasPassword)
+        url.ReplaceText(kPasswordPlace, kPasswordMask);
+    return url;
+}
+
 int CompareVaultEntries(const CParamValue* a, const CParamValue* b)
 {
     const CParamList va = View(*a);

@@ -60,6 +60,17 @@ int ValidateVaultEntry(const CParamValue& entry);
 // "*PASSWORD*" by the password; each pass runs once over the whole text and
 // never searches its own insertions.
 CTextBuf VaultEntryUrl(const CParamValue& entry);
+// The address handed to the browser: the same passes, but the user name and
+// the password go in percent-encoded (EscapeUrlComponent), so that their
+// characters cannot change the address around them, nor be taken for a
+// placeholder by a later pass.
+CTextBuf VaultEntryBrowserUrl(const CParamValue& entry);
+// The browser's address as the user is shown it before it is opened: the
+// password's places read "********" (nothing when the password is empty).
+CTextBuf VaultEntryDisplayUrl(const CParamValue& entry);
+// Every byte of text but the letters, digits and "-._~" as "%XX" (upper-case
+// hex digits), as a part of a URL is written.
+CTextBuf EscapeUrlComponent(const char* text);
 // The entry order (negative: a first): titles without regard to case, then
 // the larger type first, then the notes without regard to case, then the
 // lists as whole values.

@@ -11,6 +11,7 @@
 //         page=N      show page N (from 0) of a property sheet, or the
 //                     first page whose tab title begins with N
 //         click=ID    press the button ID of the window
+//         type=ID:TEXT  put TEXT into the control ID of the window
 //         find=TITLE  go on with another window of this process
 //         cancel      send the window Cancel
 //       Whatever is still open at the end is cancelled.
@@ -193,6 +194,16 @@ DWORD WINAPI RunSteps(void* p)
             HWND button = ::GetDlgItem(target, std::atoi(arg.c_str()));
             if (button)
                 ::PostMessageA(button, BM_CLICK, 0, 0);
+            else
+                ++script->failures;
+        } else if (verb == "type") {
+            const size_t colon = arg.find(':');
+            HWND item = colon == std::string::npos
+                            ? nullptr
+                            : ::GetDlgItem(target, std::atoi(arg.substr(0, colon).c_str()));
+            if (item)
+                ::SendMessageA(item, WM_SETTEXT, 0,
+                               reinterpret_cast<LPARAM>(arg.substr(colon + 1).c_str()));
             else
                 ++script->failures;
         } else if (verb == "find") {

@@ -36,13 +36,18 @@ VaultEntry Entry(const char* title, uint8_t type = VAULTENTRY_PASSWORD, const ch
     return e;
 }
 
-std::string Url(const char* url, const char* user, const char* password)
+VaultEntry UrlEntry(const char* url, const char* user, const char* password)
 {
     VaultEntry e("t", password);
     e.SetString(VAULTENTRYKEY_URL, url);
     if (user)
         e.SetString(VAULTENTRYKEY_USERNAME, user);
-    return VaultEntryUrl(e).GetText();
+    return e;
+}
+
+std::string Url(const char* url, const char* user, const char* password)
+{
+    return VaultEntryUrl(UrlEntry(url, user, password)).GetText();
 }
 
 } // namespace
@@ -176,6 +181,35 @@ TEST(VaultEntry, UrlFromTheTemplate)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Url(c.url, c.user, c.password), c.expected) << c.url;
+}
+
+TEST(VaultEntry, BrowserAddressEscapesTheInsertedTextsAndItsDisplayHidesThePassword)
+{
+    EXPECT_EQ(EscapeUrlComponent("aZ09-._~").GetText(), std::string("aZ09-._~"));
+    EXPECT_EQ(EscapeUrlComponent("a b&c=d/e?f#g%*\xe9").GetText(),
+              std::string("a%20b%26c%3Dd%2Fe%3Ff%23g%25%2A%E9"));
+    EXPECT_EQ(EscapeUrlComponent(nullptr).GetText(), std::string(""));
+
+    struct Case {
+        const char *url, *user, *password, *browser, *display;
+    } cases[] = {
+        {"https://x/?u=*USERNAME*&p=*PASSWORD*", "ann lee", "p&q=1", "https://x/?u=ann%20lee&p=p%26q%3D1",
+         "https://x/?u=ann%20lee&p=********"},
+        // The template's own characters stay as they are.
+        {"https://x/a b?*PIN*", "u", "12", "https://x/a b?12", "https://x/a b?********"},
+        // An inserted user name is no placeholder for the later passes.
+        {"*USERNAME*", "a*PIN*b", "pw", "a%2APIN%2Ab", "a%2APIN%2Ab"},
+        {"*PIN*PASSWORD*", "", "pw", "pwPASSWORD*", "********PASSWORD*"},
+        {"https://x/?p=*PASSWORD*", "u", "", "https://x/?p=", "https://x/?p="},
+        {"", "u", "p", "", ""},
+    };
+    for (const Case& c : cases) {
+        const VaultEntry e = UrlEntry(c.url, c.user, c.password);
+        EXPECT_EQ(VaultEntryBrowserUrl(e).GetText(), std::string(c.browser)) << c.url;
+        EXPECT_EQ(VaultEntryDisplayUrl(e).GetText(), std::string(c.display)) << c.url;
+    }
+    // The plain form of the template keeps its own rules.
+    EXPECT_EQ(Url("*USERNAME*", "a*PIN*b", "pw"), "apwb");
 }
 
 TEST(VaultEntry, EntryOrderAndSort)

@@ -330,4 +330,187 @@ TEST(TrayhostProgram, SafeButtonAndMenusDriveTheRegisteredSafe)
     RemoveScratchFolder(dir);
 }
 
+// With the first-run wizard still pending, the program's start runs the
+// registered Welcome.dll: its wizard comes up over the disabled service
+// window; cancelled, it stays pending and the start goes on.
+TEST(TrayhostProgram, FirstStartRunsTheWelcomeWizard)
+{
+    const char kWizardCaption[] = "Welcome to Verdanix";
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Korvel\\Verdanix\\3\\WorkingDirectories");
+    CVerdanixConfigClient config;
+    ASSERT_EQ(config.CreateInProc(), 1);
+    const bool existed = config.ValueExists("", "WelcomeInitComplete") == 1;
+    const int32_t was = config.GetInt("", "WelcomeInitComplete");
+    config.DeleteValue("", "WelcomeInitComplete");
+
+    PROCESS_INFORMATION pi = Launch("/booting");
+    ASSERT_NE(pi.hProcess, nullptr);
+    HWND wizard = nullptr;
+    const DWORD start = ::GetTickCount();
+    while (!wizard && ::GetTickCount() - start < 30000) {
+        for (HWND w : DialogsOf(pi.dwProcessId)) {
+            if (dialogs::StoredText(w) == kWizardCaption)
+                wizard = w;
+            else if (!::GetDlgItem(w, 17000))
+                dialogs::Command(w, IDOK); // the boxes of the missing modules
+        }
+        ::Sleep(50);
+    }
+    EXPECT_NE(wizard, nullptr) << Describe(pi.dwProcessId);
+    HWND window = FindServiceWindow(pi.dwProcessId);
+    EXPECT_NE(window, nullptr);
+    if (wizard) {
+        EXPECT_FALSE(::IsWindowEnabled(window)) << "the wizard runs over the service window";
+        ::PostMessageA(wizard, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    }
+    EXPECT_TRUE(WaitFor(pi.dwProcessId, 30000, [&] { return ::IsWindowEnabled(window) != 0; }))
+        << Describe(pi.dwProcessId);
+    WaitUntilQuiet(pi.dwProcessId, 30000);
+    EXPECT_EQ(config.GetInt("", "WelcomeInitComplete"), 0) << "cancelled: still pending";
+
+    ::PostMessageA(window, WM_COMMAND, 40011, 0);
+    EXPECT_TRUE(WaitFor(pi.dwProcessId, 30000,
+                        [&] { return ::WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }));
+    if (::WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0)
+        ::TerminateProcess(pi.hProcess, 1);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+    if (existed)
+        config.SetInt("", "WelcomeInitComplete", was);
+    config.Release();
+}
+
+// With Vaultbook.dll registered the password manager's commands open the
+// real manager window: the registered message "VaultbookShowMsg" that any
+// program may send, and the menu command the tray, the button and Ctrl+F9
+// run. At exit the open manager closes into its file.
+
+// The manager window of the program (hidden ones too): its list (control
+// 204) is a list view. NULL when none.
+HWND FindManagerWindow(DWORD pid)
+{
+    for (HWND w : DialogsOf(pid, false))
+        if (dialogs::ClassOf(::GetDlgItem(w, 204)) == WC_LISTVIEWA)
+            return w;
+    return nullptr;
+}
+
+// Types the password into the program's password dialogs and presses OK on
+// its boxes; the manager and the service window are left alone.
+void WorkManagerDialogs(DWORD pid, const char* password)
+{
+    for (HWND w : DialogsOf(pid)) {
+        if (::GetDlgItem(w, 17000) || dialogs::ClassOf(::GetDlgItem(w, 204)) == WC_LISTVIEWA)
+            continue;
+        const dialogs::Kind kind = dialogs::KindOf(w);
+        if (kind == dialogs::Kind::Password || kind == dialogs::Kind::NewPassword)
+            dialogs::EnterPassword(w, password);
+        else
+            dialogs::Command(w, IDOK);
+    }
+}
+
+template <class F> bool WaitManager(DWORD pid, DWORD ms, F cond)
+{
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < ms) {
+        if (cond())
+            return true;
+        WorkManagerDialogs(pid, "Program test 9");
+        ::Sleep(100);
+    }
+    return cond();
+}
+
+TEST(TrayhostProgram, PasswordManagerCommandsOpenTheRealWindow)
+{
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Korvel\\Verdanix\\3\\WorkingDirectories");
+    std::filesystem::path dir;
+    std::string root;
+    ASSERT_TRUE(MakeScratchFolder("vx_trayvault", &dir, &root));
+    {
+        CVerdanixConfigClient config;
+        ASSERT_EQ(config.CreateInProc(), 1);
+        config.SetString("\\Vaultbook", "Database", root.c_str());
+        config.SetString("\\Vaultbook", "WorkingDir", (root + "work/").c_str());
+        config.SetDontShow("Vaultbook_Open", 1);
+        config.SetDontShow("Vaultbook_Close", 1);
+        config.Release();
+    }
+    const std::filesystem::path database = dir / "password.vxp";
+
+    PROCESS_INFORMATION pi = Launch("/booting");
+    ASSERT_NE(pi.hProcess, nullptr);
+    // A failed check ends the program too, so that the next test starts
+    // the first copy.
+    struct Ender {
+        HANDLE process;
+        ~Ender()
+        {
+            if (::WaitForSingleObject(process, 0) != WAIT_OBJECT_0)
+                ::TerminateProcess(process, 1);
+        }
+    } ender{pi.hProcess};
+    HWND window = nullptr;
+    ASSERT_TRUE(WaitFor(pi.dwProcessId, 30000, [&] {
+        return (window = FindServiceWindow(pi.dwProcessId)) != nullptr && ::IsWindowEnabled(window);
+    }));
+    WaitUntilQuiet(pi.dwProcessId, 30000);
+    HWND manager = nullptr;
+    ASSERT_TRUE(WaitFor(pi.dwProcessId, 30000,
+                        [&] { return (manager = FindManagerWindow(pi.dwProcessId)) != nullptr; })) << "the window object made its window at start-up: " << Describe(pi.dwProcessId);
+    EXPECT_FALSE(::IsWindowVisible(manager));
+    EXPECT_TRUE(dialogs::ItemVisible(window, 1010)) << "the password manager's button shows";
+    // Start-up is over once a click on the tray icon shows the window.
+    ASSERT_TRUE(WaitFor(pi.dwProcessId, 30000, [&] {
+        ::PostMessageA(window, WM_USER + 10, 32, WM_LBUTTONUP);
+        ::Sleep(200);
+        return ::IsWindowVisible(window) != 0;
+    })) << Describe(pi.dwProcessId);
+
+    // The registered message opens the database (a new one: its password
+    // chosen) and shows the window.
+    const UINT show = ::RegisterWindowMessageA("VaultbookShowMsg");
+    ::PostMessageA(window, show, 0, 0);
+    EXPECT_TRUE(WaitManager(pi.dwProcessId, 60000, [&] { return ::IsWindowVisible(manager) != 0; }))
+        << Describe(pi.dwProcessId);
+    // Its close command writes the new database.
+    ::PostMessageA(manager, WM_COMMAND, 32787, 0);
+    EXPECT_TRUE(WaitManager(pi.dwProcessId, 30000, [&] {
+        return !::IsWindowVisible(manager) && std::filesystem::is_regular_file(database);
+    })) << Describe(pi.dwProcessId);
+
+    // The menu command (tray menu, button and hot key) shows it again.
+    ::PostMessageA(window, WM_COMMAND, 40007, 0);
+    EXPECT_TRUE(WaitManager(pi.dwProcessId, 60000, [&] { return ::IsWindowVisible(manager) != 0; }))
+        << Describe(pi.dwProcessId);
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(database, error);
+
+    // Exit closes the open manager into its file first.
+    ::PostMessageA(window, WM_COMMAND, 40011, 0);
+    EXPECT_TRUE(WaitManager(pi.dwProcessId, 30000,
+                            [&] { return ::WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }))
+        << Describe(pi.dwProcessId) << [&] {
+               std::string t;
+               for (HWND w : DialogsOf(pi.dwProcessId))
+                   t += "{" + dialogs::Look(w).texts + "}";
+               return t;
+           }();
+    if (::WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0)
+        ::TerminateProcess(pi.hProcess, 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(database));
+    EXPECT_GE(std::filesystem::last_write_time(database, error), written);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+    CVerdanixConfigClient config;
+    if (config.CreateInProc()) {
+        for (const char* name : {"Database", "WorkingDir", "DialogX", "DialogY"})
+            config.DeleteValue("\\Vaultbook", name);
+        config.DeleteValue("\\DontShowDialogs", "Vaultbook_Open");
+        config.DeleteValue("\\DontShowDialogs", "Vaultbook_Close");
+    }
+    RemoveScratchFolder(dir);
+}
+
 } // namespace
