@@ -100,6 +100,14 @@ module vaultbook Vaultbook.VaultbookUIObject 120 Manager "type=201:shots 42" "ty
   find=Manager click=1 find=Manager $(entry Mail ann m41l) $(entry Bank ben b4nk) $(entry Shop sue sh0p) \
   shot=vaultbook-window click=226 find=Entry type=208:Library type=217:lee \
   "type=215:https://library.example/?u=*USERNAME*" shot=vaultbook-entry cancel find=Manager cancel
+# The container manager with a new container: two files and a folder
+# dropped on it (the welcome note answered away for good first); closed
+# without saving.
+wine reg add 'HKCU\Software\Korvel\Verdanix\3\DontShowDialogs' /v Wizard_CheckBoxWelcome /t REG_DWORD /d 1 /f \
+  >/dev/null 2>&1
+module wizard Wizard.WizardObject 100 "Container manager" command=57600 \
+  'drop=C:\windows\win.ini' 'drop=C:\windows\system.ini' 'drop=C:\windows\Fonts' \
+  shot=wizard-manager command=57602 find="Container manager" click=218
 
 "$root/scripts/wine-prefix.sh" "$build" --stop
 kill "$vx_xvfb_pid" 2>/dev/null
