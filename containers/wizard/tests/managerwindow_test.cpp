@@ -198,6 +198,8 @@ TEST_F(ManagerWindow, ChangesAreSavedOnlyWhenTheQuestionSaysSo)
             ASSERT_TRUE(user.WaitNames({"docs", "a.txt", "new.txt"}));
             user.Command(IDCANCEL);
             question = user.Box(c.button);
+            if (c.changed)
+                EXPECT_EQ(user.Box(), Text(IDS_WIZARD_SAVEDFILE, Native(container)));
             open = !dialogs::WaitUntilGone(user.Window(), 500);
             if (open) {
                 EXPECT_EQ(user.Status(), Text(IDS_WIZARD_STATUS_OPEN));
