@@ -200,7 +200,8 @@ TEST_F(ManagerWindow, ChangesAreSavedOnlyWhenTheQuestionSaysSo)
             question = user.Box(c.button);
             if (c.changed)
                 EXPECT_EQ(user.Box(), Text(IDS_WIZARD_SAVEDFILE, Native(container)));
-            open = !dialogs::WaitUntilGone(user.Window(), 500);
+            // Closing shreds the work folder first: that takes a moment.
+            open = !dialogs::WaitUntilGone(user.Window(), c.closed ? 15000 : 500);
             if (open) {
                 EXPECT_EQ(user.Status(), Text(IDS_WIZARD_STATUS_OPEN));
                 user.Command(IDCANCEL);
@@ -244,8 +245,14 @@ TEST_F(ManagerWindow, SavesIntoExistingBmpAndWavCarriersThroughTheCarrierMaker)
                 return open != nullptr;
             }));
             dialogs::Settle(open);
-            ::SetDlgItemTextA(open, 0x47C, Native(path).c_str());
+            // The name field: the edit inside the dialog's name box.
+            HWND nameBox = ::GetDlgItem(open, 0x47C);
+            HWND field = ::FindWindowExA(nameBox, nullptr, "Edit", nullptr);
+            ::SendMessageA(field ? field : nameBox, WM_SETTEXT, 0,
+                           reinterpret_cast<LPARAM>(Native(path).c_str()));
             ::PostMessageA(open, WM_COMMAND, IDOK, 0);
+            // Picking a big enough file ends the carrier maker at once.
+            ASSERT_TRUE(dialogs::WaitUntilGone(sheet, 15000));
             EXPECT_EQ(user.NewPassword("pw"), "");
             saved = user.Box();
             user.Command(IDCANCEL);
