@@ -100,6 +100,38 @@ GLYPHS = {
 }
 
 
+def toolbar(glyphs, colours):
+    """A strip of 16x16 toolbar images on magenta (the transparent colour):
+    image i is glyphs[i](x, y) -> bool drawn in colours[i]."""
+    def px(x, y):
+        i, gx = divmod(x, 16)
+        if i < len(glyphs) and glyphs[i](gx, y):
+            return colours[i]
+        return (255, 0, 255)
+    return bmp24(16 * len(glyphs), 16, px)
+
+
+# The container manager's toolbar: 0 up, 1 new, 4 open, 5 save, 7 take out,
+# 9 delete, 14 mail, 15 add files, 16 add folder (the others are unused).
+WIZARD_TOOLS = {
+    0: (lambda x, y: (abs(x - 7.5) <= (y - 2) * 0.8 and 2 <= y <= 8) or (6 <= x <= 9 and 8 <= y <= 13), (40, 110, 60)),
+    1: (lambda x, y: 3 <= x <= 12 and 1 <= y <= 14 and (x in (3, 12) or y in (1, 14)), (60, 60, 60)),
+    4: (lambda x, y: 1 <= x <= 14 and 4 <= y <= 13 and (x in (1, 14) or y in (4, 13) or (y == 6 and x > 4)), (180, 140, 30)),
+    5: (lambda x, y: 2 <= x <= 13 and 2 <= y <= 13 and (x in (2, 13) or y in (2, 13) or (4 <= x <= 11 and 3 <= y <= 6)), (40, 60, 140)),
+    7: (lambda x, y: (1 <= x <= 9 and 4 <= y <= 12 and (x in (1, 9) or y in (4, 12))) or (y == 8 and 9 <= x <= 14) or (abs(y - 8) <= 14 - x and x >= 12), (40, 110, 60)),
+    9: (lambda x, y: (abs(x - y) <= 1 or abs(x + y - 15) <= 1) and 2 <= x <= 13, (180, 40, 40)),
+    14: (lambda x, y: 1 <= x <= 14 and 3 <= y <= 12 and (x in (1, 14) or y in (3, 12) or abs(y - 3 - x * 0.6) < 0.8 or abs(y - 3 - (15 - x) * 0.6) < 0.8), (60, 60, 140)),
+    15: (lambda x, y: (3 <= x <= 10 and 1 <= y <= 14 and (x in (3, 10) or y in (1, 14))) or (abs(x - 12) <= 0 and 7 <= y <= 13) or (y == 10 and 9 <= x <= 15), (40, 110, 60)),
+    16: (lambda x, y: (1 <= x <= 11 and 4 <= y <= 13 and (x in (1, 11) or y in (4, 13))) or (x == 12 and 6 <= y <= 12) or (y == 9 and 9 <= x <= 15), (180, 140, 30)),
+}
+
+
+def wizard_toolbar():
+    glyphs = [WIZARD_TOOLS.get(i, (lambda x, y: False, (0, 0, 0)))[0] for i in range(17)]
+    colours = [WIZARD_TOOLS.get(i, (None, (0, 0, 0)))[1] for i in range(17)]
+    return toolbar(glyphs, colours)
+
+
 def button16(colour, glyph):
     """A 16x16 button picture: glyph(x, y) -> bool in colour on white (the
     transparent colour of the button bitmaps)."""
@@ -147,6 +179,7 @@ def main():
         "TrayhostTracewipe.ico": ico32(badge((120, 140, 40), GLYPHS["broom"])),
         "TrayhostWelcome.ico": ico32(badge((200, 120, 40), GLYPHS["star"])),
         "TrayhostWizard.ico": ico32(badge((40, 130, 90), GLYPHS["box"])),
+        "WizardToolbar.bmp": wizard_toolbar(),
         "TrayhostShow.ico": ico32(badge((40, 130, 90), GLYPHS["window"])),
         "TrayhostShredder.ico": ico32(badge((110, 60, 60), GLYPHS["shred"])),
         # The password database: its dialogs and window.

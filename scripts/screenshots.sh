@@ -125,6 +125,14 @@ module clipseal Postcloak.ClipboardObject 200 "Clipboard Encryption" shot=postcl
   find=Verdanix "type=201:shots 42" "type=204:shots 42" click=1 find=Verdanix shot=postcloak-encrypted click=1
 module clipopen Postcloak.ClipboardObject 200 "Clipboard Encryption" click=208 \
   find=Verdanix "type=201:shots 42" click=1 find=Verdanix shot=postcloak-decrypted cancel
+# The container manager with a new container: two files and a folder
+# dropped on it (the welcome note answered away for good first); closed
+# without saving.
+wine reg add 'HKCU\Software\Korvel\Verdanix\3\DontShowDialogs' /v Wizard_CheckBoxWelcome /t REG_DWORD /d 1 /f \
+  >/dev/null 2>&1
+module wizard Wizard.WizardObject 100 "Container manager" command=57600 \
+  'drop=C:\windows\win.ini' 'drop=C:\windows\system.ini' 'drop=C:\windows\Fonts' \
+  shot=wizard-manager command=57602 find="Container manager" click=218
 
 # The key-exchange wizard on an empty database: its fifteen pages in the
 # order the wizard adds them (main, carrier away, no pending keys; the

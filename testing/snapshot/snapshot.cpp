@@ -12,6 +12,8 @@
 //                     first page whose tab title begins with N
 //         click=ID    press the button ID of the window
 //         type=ID:TEXT  put TEXT into the control ID of the window
+//         command=ID  post the window the command ID (a toolbar's or menu's)
+//         drop=PATH   drop the file or folder PATH on the window
 //         find=TITLE  go on with another window of this process
 //         cancel      send the window Cancel
 //       Whatever is still open at the end is cancelled.
@@ -28,6 +30,7 @@
 
 #include <commctrl.h>
 #include <prsht.h>
+#include <shlobj.h>
 
 namespace {
 
@@ -206,6 +209,15 @@ DWORD WINAPI RunSteps(void* p)
                                reinterpret_cast<LPARAM>(arg.substr(colon + 1).c_str()));
             else
                 ++script->failures;
+        } else if (verb == "command") {
+            ::PostMessageA(target, WM_COMMAND, MAKEWPARAM(std::atoi(arg.c_str()), 0), 0);
+        } else if (verb == "drop") {
+            HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + arg.size() + 2);
+            auto* drop = static_cast<DROPFILES*>(::GlobalLock(block));
+            drop->pFiles = sizeof(DROPFILES);
+            std::memcpy(reinterpret_cast<char*>(drop + 1), arg.c_str(), arg.size());
+            ::GlobalUnlock(block);
+            ::PostMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);
         } else if (verb == "find") {
             target = WaitForOwnWindow(arg.c_str());
         } else if (verb == "cancel") {
