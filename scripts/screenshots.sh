@@ -110,6 +110,8 @@ module scanner Covermill.GraphicScannerObject 100 "Picture scanner" shot=covermi
 # The password manager: a new database (its password chosen, the note
 # after opening pressed away), three entries added through the entry
 # dialog, then the window and the entry dialog of a fourth.
+# Each run starts from no database, so that the window shows just these.
+rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/*/password.vxp
 entry() { echo click=226 find=Entry "type=208:$1" "type=217:$2" "type=209:$3" click=1 find=Manager; }
 module vaultbook Vaultbook.VaultbookUIObject 120 Manager "type=201:shots 42" "type=204:shots 42" click=1 \
   find=Manager click=1 find=Manager $(entry Mail ann m41l) $(entry Bank ben b4nk) $(entry Shop sue sh0p) \
