@@ -895,6 +895,31 @@ uint32_t CCipherClient::GetBlockSize(uint8_t algorithm)
 uint32_t CCipherClient::Encrypt(CParamValue& value) { return Transform(*this, CIPHERCMD_ENCRYPT, value); }
 uint32_t CCipherClient::Decrypt(CParamValue& value) { return Transform(*this, CIPHERCMD_DECRYPT, value); }
 
+uint32_t CCipherClient::SetKey(uint8_t direction, const char* password, uint8_t algorithm, const uint8_t* iv,
+                               uint32_t ivLength)
+{
+    if (!iv || ivLength == 0)
+        return SetKey(direction, password, algorithm, nullptr);
+    CParamValue vector;
+    vector.SetData(iv, static_cast<int>(ivLength));
+    return SetKey(direction, password, algorithm, &vector);
+}
+
+uint32_t CCipherClient::TransformInPlace(uint8_t* data, uint32_t length, bool encrypt)
+{
+    if (length == 0)
+        return 0;
+    CParamValue blob;
+    blob.SetData(data, static_cast<int>(length));
+    const uint32_t rc = encrypt ? Encrypt(blob) : Decrypt(blob);
+    if (rc)
+        return rc;
+    if (blob.GetType() != PARAM_BLOB || blob.GetLength() != length || !blob.GetData())
+        return CLIENT_CALLFAILED;
+    std::memcpy(data, blob.GetData(), length);
+    return 0;
+}
+
 uint32_t CHashClient::HashFolder(const char* path, int32_t includeNames, CParamValue& out,
                                  ProgressSink* progress)
 {
