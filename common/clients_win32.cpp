@@ -119,6 +119,21 @@ uint32_t WithTextResult(CModuleClient& client, uint32_t command, uint32_t dwPara
     return s.result;
 }
 
+// The same for a value result: out becomes a copy of the value under key;
+// unchanged when the results have none.
+uint32_t WithValueResult(CModuleClient& client, uint32_t command, uint32_t dwParam,
+                         CParamList& list, uint16_t key, CParamValue& out)
+{
+    Sent s = Send(client, command, dwParam, list);
+    if (!s.ok)
+        return CLIENT_CALLFAILED;
+    CParamValue value;
+    if (!TakeValue(list, key, value))
+        return s.result != 0 ? s.result : CLIENT_CALLFAILED;
+    out.Copy(value);
+    return s.result;
+}
+
 } // namespace
 
 // ---- CGroundworkClient ------------------------------------------------------
@@ -927,28 +942,14 @@ uint32_t CHashClient::HashFolder(const char* path, int32_t includeNames, CParamV
     list.SetString(HASHKEY_INPUT, path, 0);
     list.SetInt(HASHKEY_PROGRESS, Address(progress), 0);
     list.SetInt(HASHKEY_INCLUDENAMES, includeNames, 0);
-    Sent s = Send(*this, HASHCMD_FOLDER, 0, list);
-    if (!s.ok)
-        return CLIENT_CALLFAILED;
-    CParamValue digest;
-    if (!TakeValue(list, HASHKEY_DIGEST, digest))
-        return s.result != 0 ? s.result : CLIENT_CALLFAILED;
-    out.Copy(digest);
-    return s.result;
+    return WithValueResult(*this, HASHCMD_FOLDER, 0, list, HASHKEY_DIGEST, out);
 }
 
 uint32_t CHashClient::HashString(const char* text, CParamValue& out)
 {
     CParamList list;
     list.SetString(HASHKEY_INPUT, text, 0);
-    Sent s = Send(*this, HASHCMD_STRING, 0, list);
-    if (!s.ok)
-        return CLIENT_CALLFAILED;
-    CParamValue digest;
-    if (!TakeValue(list, HASHKEY_DIGEST, digest))
-        return s.result != 0 ? s.result : CLIENT_CALLFAILED;
-    out.Copy(digest);
-    return s.result;
+    return WithValueResult(*this, HASHCMD_STRING, 0, list, HASHKEY_DIGEST, out);
 }
 
 uint16_t CPasswordHelperClient::CheckValue(const char* text, const char* suffix)
@@ -993,14 +994,7 @@ uint32_t CEntropiaClient::GetBytes(CParamValue& out, int32_t count)
 {
     CParamList list;
     list.SetInt(ENTROPIAKEY_COUNT, count, 0);
-    Sent s = Send(*this, ENTROPIACMD_GETBYTES, 0, list);
-    if (!s.ok)
-        return CLIENT_CALLFAILED;
-    CParamValue bytes;
-    if (!TakeValue(list, ENTROPIAKEY_BYTES, bytes))
-        return s.result != 0 ? s.result : CLIENT_CALLFAILED;
-    out.Copy(bytes);
-    return s.result;
+    return WithValueResult(*this, ENTROPIACMD_GETBYTES, 0, list, ENTROPIAKEY_BYTES, out);
 }
 
 // ---- e-mail and clipboard encryption ----------------------------------------------------
@@ -1019,14 +1013,7 @@ uint32_t Code(CModuleClient& client, uint32_t command, const CParamValue& value,
 {
     CParamList list;
     PutValue(list, MIMEKEY_INPUT, value);
-    Sent s = Send(client, command, 0, list);
-    if (!s.ok)
-        return CLIENT_CALLFAILED;
-    CParamValue result;
-    if (!TakeValue(list, MIMEKEY_RESULT, result))
-        return s.result != 0 ? s.result : CLIENT_CALLFAILED;
-    out.Copy(result);
-    return s.result;
+    return WithValueResult(client, command, 0, list, MIMEKEY_RESULT, out);
 }
 } // namespace
 
