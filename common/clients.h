@@ -295,6 +295,14 @@ public:
     // On 0 the value is replaced by the result; otherwise it is unchanged.
     uint32_t Encrypt(CParamValue& value);
     uint32_t Decrypt(CParamValue& value);
+    // SetKey with the vector as bytes: NULL or length 0 sets none.
+    uint32_t SetKey(uint8_t direction, const char* password, uint8_t algorithm, const uint8_t* iv,
+                    uint32_t ivLength);
+    // Encrypts (encrypt true) or decrypts length bytes in place: 0 when done
+    // (at once for length 0); else the call's result code, or
+    // CLIENT_CALLFAILED when the answer is not a blob of the same length.
+    // The data is unchanged unless 0 is returned.
+    uint32_t TransformInPlace(uint8_t* data, uint32_t length, bool encrypt);
 };
 
 class CHashClient : public CModuleClient {

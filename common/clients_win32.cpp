@@ -119,6 +119,21 @@ uint32_t WithTextResult(CModuleClient& client, uint32_t command, uint32_t dwPara
     return s.result;
 }
 
+// The same for a value result: out becomes a copy of the value under key;
+// unchanged when the results have none.
+uint32_t WithValueResult(CModuleClient& client, uint32_t command, uint32_t dwParam,
+                         CParamList& list, uint16_t key, CParamValue& out)
+{
+    Sent s = Send(client, command, dwParam, list);
+    if (!s.ok)
+        return CLIENT_CALLFAILED;
+    CParamValue value;
+    if (!TakeValue(list, key, value))
+        return s.result != 0 ? s.result : CLIENT_CALLFAILED;
+    out.Copy(value);
+    return s.result;
+}
+
 } // namespace
 
 // ---- CGroundworkClient ------------------------------------------------------
@@ -896,6 +911,31 @@ uint32_t CCipherClient::GetBlockSize(uint8_t algorithm)
 uint32_t CCipherClient::Encrypt(CParamValue& value) { return Transform(*this, CIPHERCMD_ENCRYPT, value); }
 uint32_t CCipherClient::Decrypt(CParamValue& value) { return Transform(*this, CIPHERCMD_DECRYPT, value); }
 
+uint32_t CCipherClient::SetKey(uint8_t direction, const char* password, uint8_t algorithm, const uint8_t* iv,
+                               uint32_t ivLength)
+{
+    if (!iv || ivLength == 0)
+        return SetKey(direction, password, algorithm, nullptr);
+    CParamValue vector;
+    vector.SetData(iv, static_cast<int>(ivLength));
+    return SetKey(direction, password, algorithm, &vector);
+}
+
+uint32_t CCipherClient::TransformInPlace(uint8_t* data, uint32_t length, bool encrypt)
+{
+    if (length == 0)
+        return 0;
+    CParamValue blob;
+    blob.SetData(data, static_cast<int>(length));
+    const uint32_t rc = encrypt ? Encrypt(blob) : Decrypt(blob);
+    if (rc)
+        return rc;
+    if (blob.GetType() != PARAM_BLOB || blob.GetLength() != length || !blob.GetData())
+        return CLIENT_CALLFAILED;
+    std::memcpy(data, blob.GetData(), length);
+    return 0;
+}
+
 uint32_t CHashClient::HashFolder(const char* path, int32_t includeNames, CParamValue& out,
                                  ProgressSink* progress)
 {
@@ -903,28 +943,14 @@ uint32_t CHashClient::HashFolder(const char* path, int32_t includeNames, CParamV
     list.SetString(HASHKEY_INPUT, path, 0);
     list.SetInt(HASHKEY_PROGRESS, Address(progress), 0);
     list.SetInt(HASHKEY_INCLUDENAMES, includeNames, 0);
-    Sent s = Send(*this, HASHCMD_FOLDER, 0, list);
-    if (!s.ok)
-        return CLIENT_CALLFAILED;
-    CParamValue digest;
-    if (!TakeValue(list, HASHKEY_DIGEST, digest))
-        return s.result != 0 ? s.result : CLIENT_CALLFAILED;
-    out.Copy(digest);
-    return s.result;
+    return WithValueResult(*this, HASHCMD_FOLDER, 0, list, HASHKEY_DIGEST, out);
 }
 
 uint32_t CHashClient::HashString(const char* text, CParamValue& out)
 {
     CParamList list;
     list.SetString(HASHKEY_INPUT, text, 0);
-    Sent s = Send(*this, HASHCMD_STRING, 0, list);
-    if (!s.ok)
-        return CLIENT_CALLFAILED;
-    CParamValue digest;
-    if (!TakeValue(list, HASHKEY_DIGEST, digest))
-        return s.result != 0 ? s.result : CLIENT_CALLFAILED;
-    out.Copy(digest);
-    return s.result;
+    return WithValueResult(*this, HASHCMD_STRING, 0, list, HASHKEY_DIGEST, out);
 }
 
 uint16_t CPasswordHelperClient::CheckValue(const char* text, const char* suffix)
@@ -969,14 +995,7 @@ uint32_t CEntropiaClient::GetBytes(CParamValue& out, int32_t count)
 {
     CParamList list;
     list.SetInt(ENTROPIAKEY_COUNT, count, 0);
-    Sent s = Send(*this, ENTROPIACMD_GETBYTES, 0, list);
-    if (!s.ok)
-        return CLIENT_CALLFAILED;
-    CParamValue bytes;
-    if (!TakeValue(list, ENTROPIAKEY_BYTES, bytes))
-        return s.result != 0 ? s.result : CLIENT_CALLFAILED;
-    out.Copy(bytes);
-    return s.result;
+    return WithValueResult(*this, ENTROPIACMD_GETBYTES, 0, list, ENTROPIAKEY_BYTES, out);
 }
 
 // ---- e-mail and clipboard encryption ----------------------------------------------------
@@ -995,14 +1014,7 @@ uint32_t Code(CModuleClient& client, uint32_t command, const CParamValue& value,
 {
     CParamList list;
     PutValue(list, MIMEKEY_INPUT, value);
-    Sent s = Send(client, command, 0, list);
-    if (!s.ok)
-        return CLIENT_CALLFAILED;
-    CParamValue result;
-    if (!TakeValue(list, MIMEKEY_RESULT, result))
-        return s.result != 0 ? s.result : CLIENT_CALLFAILED;
-    out.Copy(result);
-    return s.result;
+    return WithValueResult(client, command, 0, list, MIMEKEY_RESULT, out);
 }
 } // namespace
 

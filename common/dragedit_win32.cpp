@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/droptext.h"
 #include "common/memtools.h"
 #include "platform/dialog.h"
 
@@ -11,45 +12,10 @@ namespace {
 const char kEditProperty[] = "VxDragEdit";
 const int kLineBuffer = 2048; // EM_GETLINE buffer per line
 
-FORMATETC TextFormat()
-{
-    FORMATETC f;
-    f.cfFormat = CF_TEXT;
-    f.ptd = nullptr;
-    f.dwAspect = DVASPECT_CONTENT;
-    f.lindex = -1;
-    f.tymed = TYMED_HGLOBAL;
-    return f;
-}
-
 bool IsTextFormat(const FORMATETC* f)
 {
     return f && f->cfFormat == CF_TEXT && (f->tymed & TYMED_HGLOBAL) &&
            f->dwAspect == DVASPECT_CONTENT;
-}
-
-bool ControlHeld(DWORD keyState) { return (keyState & MK_CONTROL) != 0; }
-
-DWORD CopyOrMove(DWORD keyState)
-{
-    return ControlHeld(keyState) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
-}
-
-// The effect a handler wants, narrowed to what the source allows: a move the
-// source does not allow becomes a copy, and the other way round.
-DWORD Narrow(DWORD wanted, DWORD allowed)
-{
-    DWORD scroll = wanted & DROPEFFECT_SCROLL;
-    DWORD base = wanted & (DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
-    if (base && !(base & allowed)) {
-        if (allowed & DROPEFFECT_COPY)
-            base = DROPEFFECT_COPY;
-        else if (allowed & DROPEFFECT_MOVE)
-            base = DROPEFFECT_MOVE;
-        else
-            base = DROPEFFECT_NONE;
-    }
-    return base | scroll;
 }
 
 POINT ClientPoint(HWND window, POINTL screen)
@@ -58,48 +24,6 @@ POINT ClientPoint(HWND window, POINTL screen)
     if (window)
         ::ScreenToClient(window, &p);
     return p;
-}
-
-// The CF_TEXT of data, up to its first NUL and never beyond its block, into
-// text (terminated). A block handed to us to free is wiped first.
-bool ReadDroppedText(IDataObject* data, std::vector<char>& text)
-{
-    if (!data)
-        return false;
-    FORMATETC format = TextFormat();
-    STGMEDIUM medium;
-    std::memset(&medium, 0, sizeof medium);
-    if (FAILED(data->GetData(&format, &medium)))
-        return false;
-    bool ok = false;
-    if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal) {
-        SIZE_T size = ::GlobalSize(medium.hGlobal);
-        if (const char* p = static_cast<const char*>(::GlobalLock(medium.hGlobal))) {
-            size_t n = 0;
-            while (n < size && p[n])
-                ++n;
-            text.assign(n + 1, '\0');
-            std::memcpy(text.data(), p, n);
-            if (!medium.pUnkForRelease)
-                WipeMemory(const_cast<char*>(p), static_cast<uint32_t>(size));
-            ::GlobalUnlock(medium.hGlobal);
-            ok = true;
-        }
-    }
-    ::ReleaseStgMedium(&medium);
-    return ok;
-}
-
-void WipeText(std::vector<char>& text)
-{
-    if (!text.empty())
-        WipeMemory(text.data(), static_cast<uint32_t>(text.size()));
-}
-
-void WipeText(CTextBuf& text)
-{
-    if (text.GetText())
-        WipeMemory(text.GetText(), static_cast<uint32_t>(text.GetLength()));
 }
 
 } // namespace
@@ -148,7 +72,7 @@ STDMETHODIMP CDragEditDropTarget::DragEnter(IDataObject* data, DWORD keyState, P
     if (m_pData)
         m_pData->AddRef();
     DWORD wanted = OnDragEnter(data, keyState, ClientPoint(m_pEdit->GetHandle(), pt));
-    *effect = Narrow(wanted, *effect);
+    *effect = NarrowDropEffect(wanted, *effect);
     return S_OK;
 }
 
@@ -160,7 +84,7 @@ STDMETHODIMP CDragEditDropTarget::DragOver(DWORD keyState, POINTL pt, DWORD* eff
     DWORD wanted = OnDragScroll(keyState, p);
     if (!(wanted & DROPEFFECT_SCROLL))
         wanted = OnDragOver(m_pData, keyState, p);
-    *effect = Narrow(wanted, *effect);
+    *effect = NarrowDropEffect(wanted, *effect);
     return S_OK;
 }
 
@@ -179,7 +103,8 @@ STDMETHODIMP CDragEditDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL
 {
     if (!effect)
         return E_INVALIDARG;
-    DWORD chosen = m_bAccepting ? Narrow(CopyOrMove(keyState), *effect) : DROPEFFECT_NONE;
+    DWORD chosen =
+        m_bAccepting ? NarrowDropEffect(KeyDropEffect(keyState), *effect) : DROPEFFECT_NONE;
     BOOL taken = OnDrop(data, chosen, ClientPoint(m_pEdit->GetHandle(), pt));
     *effect = taken ? chosen : DROPEFFECT_NONE;
     m_bAccepting = 0;
@@ -192,7 +117,7 @@ STDMETHODIMP CDragEditDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL
 
 DWORD CDragEditDropTarget::OnDragEnter(IDataObject* data, DWORD keyState, POINT)
 {
-    FORMATETC format = TextFormat();
+    FORMATETC format = TextFormatEtc();
     if (!(m_pEdit->m_nOptions & DRAGEDIT_TARGET) || !data || data->QueryGetData(&format) != S_OK) {
         m_bAccepting = 0;
         return DROPEFFECT_NONE;
@@ -200,7 +125,7 @@ DWORD CDragEditDropTarget::OnDragEnter(IDataObject* data, DWORD keyState, POINT)
     m_bAccepting = 1;
     if (HWND window = m_pEdit->GetHandle())
         ::SetFocus(window);
-    return CopyOrMove(keyState);
+    return KeyDropEffect(keyState);
 }
 
 DWORD CDragEditDropTarget::OnDragOver(IDataObject*, DWORD keyState, POINT point)
@@ -208,7 +133,7 @@ DWORD CDragEditDropTarget::OnDragOver(IDataObject*, DWORD keyState, POINT point)
     if (!m_bAccepting)
         return DROPEFFECT_NONE;
     m_pEdit->MoveCaretToPoint(point);
-    return CopyOrMove(keyState);
+    return KeyDropEffect(keyState);
 }
 
 void CDragEditDropTarget::OnDragLeave() { m_bAccepting = 0; }
@@ -234,7 +159,7 @@ BOOL CDragEditDropTarget::OnDrop(IDataObject* data, DWORD effect, POINT point)
     } else {
         edit.InsertAt(line, column, text.data());
     }
-    WipeText(text);
+    WipeTextCopy(text);
     return TRUE;
 }
 
@@ -258,7 +183,7 @@ DWORD CDragEditDropTarget::OnDragScroll(DWORD keyState, POINT point)
     else
         ::SendMessageA(window, WM_HSCROLL, SB_LINERIGHT, 0);
     m_pEdit->MoveCaretToPoint(point);
-    return DROPEFFECT_SCROLL | CopyOrMove(keyState);
+    return DROPEFFECT_SCROLL | KeyDropEffect(keyState);
 }
 
 int CDragEditDropTarget::Register(HWND window)
@@ -469,7 +394,7 @@ STDMETHODIMP CDragEditDataSource::EnumFormatEtc(DWORD direction, IEnumFORMATETC*
     *formats = nullptr;
     if (direction != DATADIR_GET)
         return E_NOTIMPL;
-    FORMATETC format = TextFormat();
+    FORMATETC format = TextFormatEtc();
     return ::SHCreateStdEnumFmtEtc(1, &format, formats);
 }
 
@@ -639,7 +564,7 @@ POINT CDragEdit::PosFromChar(int index) const
             int n = static_cast<int>(::SendMessageA(m_hWnd, EM_GETLINE, static_cast<WPARAM>(prevLine),
                                                     reinterpret_cast<LPARAM>(buffer.data())));
             shown = prevColumn < n ? buffer[static_cast<size_t>(prevColumn)] : 'A';
-            WipeText(buffer);
+            WipeTextCopy(buffer);
         }
         ::GetTextExtentPoint32A(dc, &shown, 1, &size);
         p.x = prev.x + size.cx;
@@ -806,8 +731,8 @@ CTextBuf CDragEdit::GetSelectedText() const
     }
     out.push_back('\0');
     CTextBuf text(out.data());
-    WipeText(out);
-    WipeText(buffer);
+    WipeTextCopy(out);
+    WipeTextCopy(buffer);
     return text;
 }
 
@@ -842,7 +767,7 @@ BOOL CDragEdit::OnLButtonDown(UINT, POINT point)
         return FALSE;
     CTextBuf text = GetSelectedText();
     if (!m_dataSource.SetText(text.GetText(), text.GetLength())) {
-        WipeText(text);
+        WipeTextCopy(text);
         return FALSE;
     }
     POINT screen = point;
@@ -857,7 +782,7 @@ BOOL CDragEdit::OnLButtonDown(UINT, POINT point)
 
     if (m_hWnd != window) {
         // The control went away during the drag.
-        WipeText(text);
+        WipeTextCopy(text);
         return TRUE;
     }
     if (effect == DROPEFFECT_NONE) {
@@ -881,6 +806,6 @@ BOOL CDragEdit::OnLButtonDown(UINT, POINT point)
             ReplaceSelection("");
         }
     }
-    WipeText(text);
+    WipeTextCopy(text);
     return TRUE;
 }

@@ -15,53 +15,12 @@
 
 #include "common/mapimail.h"
 #include "common/tests/mapistandin.h"
+#include "testing/mapivalue.h"
 #include "testing/scratchfolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char kMessagingKey[] = "Software\\Microsoft\\Windows Messaging Subsystem";
-const char kMapiValue[] = "MAPI";
-
-// The registry value as it was before the test, put back by Restore.
-class CSavedValue {
-public:
-    void Save()
-    {
-        HKEY key = nullptr;
-        m_bKey = ::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kMessagingKey, 0, KEY_READ, &key) == ERROR_SUCCESS;
-        if (!m_bKey)
-            return;
-        DWORD size = 0;
-        m_bValue = ::RegQueryValueExA(key, kMapiValue, nullptr, &m_type, nullptr, &size) == ERROR_SUCCESS;
-        if (m_bValue) {
-            m_data.resize(size);
-            ::RegQueryValueExA(key, kMapiValue, nullptr, &m_type, m_data.data(), &size);
-        }
-        ::RegCloseKey(key);
-    }
-    void Restore() const
-    {
-        if (!m_bKey) {
-            ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, kMessagingKey);
-            return;
-        }
-        HKEY key = nullptr;
-        if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kMessagingKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
-            return;
-        if (m_bValue)
-            ::RegSetValueExA(key, kMapiValue, 0, m_type, m_data.data(), static_cast<DWORD>(m_data.size()));
-        else
-            ::RegDeleteValueA(key, kMapiValue);
-        ::RegCloseKey(key);
-    }
-
-private:
-    bool m_bKey = false, m_bValue = false;
-    DWORD m_type = 0;
-    std::vector<BYTE> m_data;
-};
 
 // What the value is set to for a case.
 enum class Mapi { Absent, Text1, Text0, TextOther, Number1 };
@@ -133,7 +92,7 @@ protected:
         return path;
     }
 
-    CSavedValue m_saved;
+    CSavedMapiValue m_saved;
     fs::path m_dir;
     std::string m_root;
     HMODULE m_standIn = nullptr;

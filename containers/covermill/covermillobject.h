@@ -16,6 +16,7 @@
 #include "common/modulebase.h"
 #include "common/reportlist.h"
 #include "common/textbuf.h"
+#include "common/wizardpage.h"
 #include "containers/covermill/covermillrules.h"
 
 class CCovermillPropertySheet;
@@ -26,24 +27,17 @@ class CCovermillPropertySheet;
 // the dialog was cancelled (out "").
 uint32_t AskForCarrierFile(HMODULE resources, const ClientBlock& block, const char* folder, CTextBuf& out);
 
-// What every page of the wizard shares: the sheet, the buttons it shows and
-// the wizard's notifications as three handlers. Next and Back answer the
-// template number of the page to go to, or -1 to stay; Finish answers 0 to
-// end the sheet.
-class CCovermillPage : public CPropertyPage {
+// What every page of the wizard shares: the wizard page's buttons and
+// handlers (wizardpage.h), the sheet, and Finish marking the wizard done.
+class CCovermillPage : public CWizardPage {
 public:
     CCovermillPage(HMODULE resources, UINT templateId, CCovermillPropertySheet* sheet, DWORD buttons);
 
 protected:
-    BOOL OnSetActive() override;
-    BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
-    virtual LONG_PTR OnWizardNext() { return -1; }
-    virtual LONG_PTR OnWizardBack() { return -1; }
-    virtual LONG_PTR OnWizardFinish();
+    LONG_PTR OnWizardFinish() override;
     CTextBuf String(UINT id) const;
 
     CCovermillPropertySheet* m_pWizard;
-    DWORD m_dwButtons;
 };
 
 class CCovermillMainPage : public CCovermillPage {
@@ -151,7 +145,6 @@ public:
     // F1 and the Help buttons: the wizard's help topic.
     void WinHelp(DWORD_PTR data, UINT command) override;
 
-    void SetButtons(DWORD buttons);
     // The sheet ends as with Finish.
     void FinishNow();
     // A message box of the support object, owned by the sheet.

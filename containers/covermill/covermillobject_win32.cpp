@@ -102,14 +102,8 @@ uint32_t AskForCarrierFile(HMODULE resources, const ClientBlock& block, const ch
 // ---- CCovermillPage ---------------------------------------------------------
 
 CCovermillPage::CCovermillPage(HMODULE resources, UINT templateId, CCovermillPropertySheet* sheet, DWORD buttons)
-    : CPropertyPage(resources, templateId), m_pWizard(sheet), m_dwButtons(buttons)
+    : CWizardPage(resources, templateId, sheet, buttons), m_pWizard(sheet)
 {
-}
-
-BOOL CCovermillPage::OnSetActive()
-{
-    m_pWizard->SetButtons(m_dwButtons);
-    return TRUE;
 }
 
 LONG_PTR CCovermillPage::OnWizardFinish()
@@ -119,33 +113,6 @@ LONG_PTR CCovermillPage::OnWizardFinish()
 }
 
 CTextBuf CCovermillPage::String(UINT id) const { return m_pWizard->String(id); }
-
-BOOL CCovermillPage::OnMessage(UINT message, WPARAM, LPARAM lParam, INT_PTR* result)
-{
-    if (message != WM_NOTIFY)
-        return FALSE;
-    const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (!header || header->hwndFrom != ::GetParent(GetHandle()))
-        return FALSE;
-    LONG_PTR answer;
-    switch (header->code) {
-    case PSN_WIZNEXT:
-        UpdateData(true);
-        answer = OnWizardNext();
-        break;
-    case PSN_WIZBACK:
-        answer = OnWizardBack();
-        break;
-    case PSN_WIZFINISH:
-        answer = OnWizardFinish();
-        break;
-    default:
-        return FALSE;
-    }
-    ::SetWindowLongPtrA(GetHandle(), DWLP_MSGRESULT, answer);
-    *result = TRUE;
-    return TRUE;
-}
 
 // ---- main page --------------------------------------------------------------
 
@@ -542,12 +509,6 @@ void CCovermillPropertySheet::WinHelp(DWORD_PTR, UINT)
 {
     if (!m_bNoHelp && m_support.IsConnected())
         m_support.ShowHelp(kHelpTopic, "");
-}
-
-void CCovermillPropertySheet::SetButtons(DWORD buttons)
-{
-    if (GetHandle())
-        ::SendMessageA(GetHandle(), PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(buttons));
 }
 
 void CCovermillPropertySheet::FinishNow()

@@ -2,11 +2,10 @@
 // compression core with kept zlib streams, the password arithmetic, the
 // system's random source, a plain delete in place of shredding, and the
 // portable carrier file for the carrier far end.
-#include <cstdio>
 #include <cstring>
-#include <random>
 
 #include "common/filetools.h"
+#include "common/sysrandom.h"
 #include "containers/carrier/carrierfile.h"
 #include "containers/carrier/carrierformat.h"
 #include "containers/kapsel/compression.h"
@@ -35,31 +34,6 @@ public:
 private:
     CipherEngine m_engine;
 };
-
-// Bytes from the system's cryptographic source: /dev/urandom where there is
-// one, else the run-time's random device (rand_s on Windows).
-bool SystemRandom(uint8_t* out, uint32_t count)
-{
-    if (FILE* f = std::fopen("/dev/urandom", "rb")) {
-        const size_t got = std::fread(out, 1, count, f);
-        std::fclose(f);
-        if (got == count)
-            return true;
-    }
-#if defined(__cpp_exceptions)
-    try {
-        std::random_device device;
-        for (uint32_t i = 0; i < count; i += 4) {
-            const uint32_t word = device();
-            for (uint32_t j = 0; j < 4 && i + j < count; ++j)
-                out[i + j] = static_cast<uint8_t>(word >> (8 * j));
-        }
-        return true;
-    } catch (...) {
-    }
-#endif
-    return false;
-}
 
 // The carrier far end on the portable carrier file.
 class HostCarrier : public ContainerCarrier {
@@ -113,7 +87,7 @@ public:
 
     uint32_t RandomBytes(uint8_t* out, uint32_t count) override
     {
-        if (SystemRandom(out, count))
+        if (SystemRandomBytes(out, count))
             return 0;
         std::memset(out, 0, count);
         return 1;

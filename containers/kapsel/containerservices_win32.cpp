@@ -19,29 +19,15 @@ public:
     uint32_t SetKey(uint8_t direction, const char* password, uint8_t algorithm, const uint8_t* iv,
                     uint32_t ivLength) override
     {
-        if (!iv || ivLength == 0)
-            return m_client.SetKey(direction, password, algorithm, nullptr);
-        CParamValue vector;
-        vector.SetData(iv, static_cast<int>(ivLength));
-        return m_client.SetKey(direction, password, algorithm, &vector);
+        return m_client.SetKey(direction, password, algorithm, iv, ivLength);
     }
-    uint32_t Encrypt(uint8_t* data, uint32_t length) override { return Run(data, length, true); }
-    uint32_t Decrypt(uint8_t* data, uint32_t length) override { return Run(data, length, false); }
-
-private:
-    uint32_t Run(uint8_t* data, uint32_t length, bool encrypt)
+    uint32_t Encrypt(uint8_t* data, uint32_t length) override
     {
-        if (length == 0)
-            return 0;
-        CParamValue blob;
-        blob.SetData(data, static_cast<int>(length));
-        const uint32_t rc = encrypt ? m_client.Encrypt(blob) : m_client.Decrypt(blob);
-        if (rc)
-            return rc;
-        if (blob.GetType() != PARAM_BLOB || blob.GetLength() != length || !blob.GetData())
-            return CLIENT_CALLFAILED;
-        std::memcpy(data, blob.GetData(), length);
-        return 0;
+        return m_client.TransformInPlace(data, length, true);
+    }
+    uint32_t Decrypt(uint8_t* data, uint32_t length) override
+    {
+        return m_client.TransformInPlace(data, length, false);
     }
 };
 

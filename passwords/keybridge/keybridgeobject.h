@@ -18,27 +18,20 @@
 #include "common/modulebase.h"
 #include "common/progressforward.h"
 #include "common/textbuf.h"
+#include "common/wizardpage.h"
 #include "passwords/keybridge/keyexchange.h"
 #include "passwords/vaultbook/vaultrecords.h"
 
 class CKeybridgePropertySheet;
 
-// The base of the pages: the wizard buttons the page enables, and Next,
-// Back and Finish answered with the template number of the page to show
-// (-1 stays, 0 the default).
-class CKeybridgePage : public CPropertyPage {
+// The base of the pages: the wizard page's buttons and handlers
+// (wizardpage.h) and the sheet.
+class CKeybridgePage : public CWizardPage {
 public:
     CKeybridgePage(HMODULE resources, UINT templateId, CKeybridgePropertySheet* sheet, DWORD buttons);
 
 protected:
-    BOOL OnSetActive() override;
-    BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
-    virtual LONG_PTR OnWizardNext() { return -1; }
-    virtual LONG_PTR OnWizardBack() { return -1; }
-    virtual LONG_PTR OnWizardFinish() { return 0; }
-
     CKeybridgePropertySheet* m_pWizard;
-    DWORD m_dwButtons;
 };
 
 // A page with nothing to do but go back (to the main page unless told).
@@ -220,7 +213,6 @@ public:
     uint32_t Run();
 
     void WinHelp(DWORD_PTR data, UINT command) override;
-    void SetButtons(DWORD buttons);
     CTextBuf String(UINT id) const;
 
     // The carrier maker: a new carrier of at least capacity bytes, and the

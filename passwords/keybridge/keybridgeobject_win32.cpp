@@ -40,41 +40,8 @@ bool Chosen(const CTextBuf& path) { return path.GetLength() > 0 && FileExists(pa
 // ---- pages --------------------------------------------------------------------
 
 CKeybridgePage::CKeybridgePage(HMODULE resources, UINT templateId, CKeybridgePropertySheet* sheet, DWORD buttons)
-    : CPropertyPage(resources, templateId), m_pWizard(sheet), m_dwButtons(buttons)
+    : CWizardPage(resources, templateId, sheet, buttons), m_pWizard(sheet)
 {
-}
-
-BOOL CKeybridgePage::OnSetActive()
-{
-    m_pWizard->SetButtons(m_dwButtons);
-    return TRUE;
-}
-
-BOOL CKeybridgePage::OnMessage(UINT message, WPARAM, LPARAM lParam, INT_PTR* result)
-{
-    if (message != WM_NOTIFY)
-        return FALSE;
-    const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (!header || header->hwndFrom != ::GetParent(GetHandle()))
-        return FALSE;
-    LONG_PTR answer;
-    switch (header->code) {
-    case PSN_WIZNEXT:
-        UpdateData(true);
-        answer = OnWizardNext();
-        break;
-    case PSN_WIZBACK:
-        answer = OnWizardBack();
-        break;
-    case PSN_WIZFINISH:
-        answer = OnWizardFinish();
-        break;
-    default:
-        return FALSE;
-    }
-    ::SetWindowLongPtrA(GetHandle(), DWLP_MSGRESULT, answer);
-    *result = TRUE;
-    return TRUE;
 }
 
 CKeybridgeBackPage::CKeybridgeBackPage(HMODULE resources, UINT templateId, CKeybridgePropertySheet* sheet,
@@ -433,12 +400,6 @@ void CKeybridgePropertySheet::WinHelp(DWORD_PTR, UINT)
 {
     if (m_support.IsConnected())
         m_support.ShowHelp(kHelpTopic, "");
-}
-
-void CKeybridgePropertySheet::SetButtons(DWORD buttons)
-{
-    if (GetHandle())
-        ::SendMessageA(GetHandle(), PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(buttons));
 }
 
 uint32_t CKeybridgePropertySheet::RunCarrierMaker(uint32_t capacity, CTextBuf& path)

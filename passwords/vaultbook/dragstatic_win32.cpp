@@ -1,74 +1,13 @@
 #include "passwords/vaultbook/dragstatic.h"
 
-#include <cstring>
+#include <vector>
 
-#include "common/memtools.h"
+#include "common/droptext.h"
+#include "platform/dialog.h"
 
 namespace {
 
 const char kStaticProperty[] = "VxDragStatic";
-
-FORMATETC TextFormat()
-{
-    FORMATETC f;
-    f.cfFormat = CF_TEXT;
-    f.ptd = nullptr;
-    f.dwAspect = DVASPECT_CONTENT;
-    f.lindex = -1;
-    f.tymed = TYMED_HGLOBAL;
-    return f;
-}
-
-// Copy while Ctrl is held, else move; narrowed to what the source allows.
-DWORD DropEffect(DWORD keyState, DWORD allowed)
-{
-    DWORD wanted = (keyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
-    if (wanted & allowed)
-        return wanted;
-    if (allowed & DROPEFFECT_COPY)
-        return DROPEFFECT_COPY;
-    return (allowed & DROPEFFECT_MOVE) ? DROPEFFECT_MOVE : DROPEFFECT_NONE;
-}
-
-// The CF_TEXT of data up to its first NUL and never beyond its block; a
-// block handed over to be freed is wiped first.
-bool ReadText(IDataObject* data, CTextBuf& out)
-{
-    if (!data)
-        return false;
-    FORMATETC format = TextFormat();
-    STGMEDIUM medium;
-    std::memset(&medium, 0, sizeof medium);
-    if (FAILED(data->GetData(&format, &medium)))
-        return false;
-    bool ok = false;
-    if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal) {
-        const SIZE_T size = ::GlobalSize(medium.hGlobal);
-        if (char* p = static_cast<char*>(::GlobalLock(medium.hGlobal))) {
-            SIZE_T n = 0;
-            while (n < size && p[n])
-                ++n;
-            char* buffer = out.GetBuffer(static_cast<int>(n) + 1);
-            if (buffer) {
-                std::memcpy(buffer, p, n);
-                buffer[n] = 0;
-                out.ReleaseBuffer();
-                ok = true;
-            }
-            if (!medium.pUnkForRelease)
-                WipeMemory(p, static_cast<uint32_t>(size));
-            ::GlobalUnlock(medium.hGlobal);
-        }
-    }
-    ::ReleaseStgMedium(&medium);
-    return ok;
-}
-
-void Wipe(CTextBuf& text)
-{
-    if (text.GetText() && text.GetLength() > 0)
-        WipeMemory(text.GetText(), static_cast<uint32_t>(text.GetLength()));
-}
 
 } // namespace
 
@@ -108,9 +47,9 @@ STDMETHODIMP CDragStatic::CDropTarget::DragEnter(IDataObject* data, DWORD keySta
 {
     if (!effect)
         return E_INVALIDARG;
-    FORMATETC format = TextFormat();
+    FORMATETC format = TextFormatEtc();
     m_bAccepting = data && data->QueryGetData(&format) == S_OK;
-    *effect = m_bAccepting ? DropEffect(keyState, *effect) : DROPEFFECT_NONE;
+    *effect = m_bAccepting ? NarrowDropEffect(KeyDropEffect(keyState), *effect) : DROPEFFECT_NONE;
     return S_OK;
 }
 
@@ -118,7 +57,7 @@ STDMETHODIMP CDragStatic::CDropTarget::DragOver(DWORD keyState, POINTL, DWORD* e
 {
     if (!effect)
         return E_INVALIDARG;
-    *effect = m_bAccepting ? DropEffect(keyState, *effect) : DROPEFFECT_NONE;
+    *effect = m_bAccepting ? NarrowDropEffect(KeyDropEffect(keyState), *effect) : DROPEFFECT_NONE;
     return S_OK;
 }
 
@@ -133,15 +72,16 @@ STDMETHODIMP CDragStatic::CDropTarget::Drop(IDataObject* data, DWORD keyState, P
 {
     if (!effect)
         return E_INVALIDARG;
-    const DWORD chosen = m_bAccepting ? DropEffect(keyState, *effect) : DROPEFFECT_NONE;
+    const DWORD chosen =
+        m_bAccepting ? NarrowDropEffect(KeyDropEffect(keyState), *effect) : DROPEFFECT_NONE;
     m_bAccepting = 0;
-    CTextBuf text("");
-    if (chosen == DROPEFFECT_NONE || !ReadText(data, text)) {
+    std::vector<char> text;
+    if (chosen == DROPEFFECT_NONE || !ReadDroppedText(data, text)) {
         *effect = DROPEFFECT_NONE;
         return S_OK;
     }
-    m_pOwner->SetText(text.GetText());
-    Wipe(text);
+    m_pOwner->SetText(text.data());
+    WipeTextCopy(text);
     *effect = chosen;
     return S_OK;
 }
@@ -188,13 +128,13 @@ CDragStatic::~CDragStatic()
 
 BOOL CDragStatic::SubclassWindow(HWND control)
 {
-    if (m_hWnd || !control || !::IsWindow(control) || ::GetPropA(control, kStaticProperty))
+    if (m_hWnd)
         return FALSE;
-    if (!::SetPropA(control, kStaticProperty, this))
+    WNDPROC own = SubclassControl(control, kStaticProperty, this, &CDragStatic::WindowProc);
+    if (!own)
         return FALSE;
     m_hWnd = control;
-    m_pfnOldProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
-        control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CDragStatic::WindowProc)));
+    m_pfnOldProc = own;
     m_dropTarget.Register(control);
     return TRUE;
 }
@@ -209,14 +149,11 @@ void CDragStatic::UnsubclassWindow()
     if (!m_hWnd)
         return;
     m_dropTarget.Revoke();
-    if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC)) ==
-        &CDragStatic::WindowProc)
-        ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnOldProc));
-    ::RemovePropA(m_hWnd, kStaticProperty);
+    UnsubclassControl(m_hWnd, kStaticProperty, &CDragStatic::WindowProc, m_pfnOldProc);
     m_hWnd = nullptr;
 }
 
-void CDragStatic::WipeText() { Wipe(m_text); }
+void CDragStatic::WipeText() { WipeTextCopy(m_text); }
 
 void CDragStatic::SetText(const char* text)
 {

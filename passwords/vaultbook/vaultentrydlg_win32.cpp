@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "common/dlgtext.h"
 #include "common/langres.h"
 #include "common/memtools.h"
 #include "passwords/vaultbook/vaultbookres.h"
@@ -12,21 +13,6 @@ namespace {
 
 const char kAskIfGoOnline[] = "Vaultbook_AskIfGoOnline";
 const char kHelpTopic[] = "IDH_VAULTBOOKEDIT";
-
-// The control's text read straight into a text buffer (no other copy).
-CTextBuf ControlText(HWND dialog, int id)
-{
-    CTextBuf text("");
-    HWND item = ::GetDlgItem(dialog, id);
-    const int n = item ? ::GetWindowTextLengthA(item) : 0;
-    if (n <= 0)
-        return text;
-    if (char* buffer = text.GetBuffer(n)) {
-        ::GetWindowTextA(item, buffer, n + 1);
-        text.ReleaseBuffer();
-    }
-    return text;
-}
 
 // A numbered string with one text argument in place of its "%s".
 CTextBuf FormatText(unsigned id, const char* argument)
@@ -145,11 +131,11 @@ void CVaultEntryDialog::ReadControls()
 {
     WipeTexts();
     HWND d = GetHandle();
-    m_title = ControlText(d, IDC_VAULTENTRY_TITLE);
-    m_userName = ControlText(d, IDC_VAULTENTRY_USERNAME);
-    m_password = ControlText(d, IDC_VAULTENTRY_PASSWORD);
-    m_url = ControlText(d, IDC_VAULTENTRY_URL);
-    m_notes = ControlText(d, IDC_VAULTENTRY_NOTES);
+    m_title = DlgItemTextBuf(d, IDC_VAULTENTRY_TITLE);
+    m_userName = DlgItemTextBuf(d, IDC_VAULTENTRY_USERNAME);
+    m_password = DlgItemTextBuf(d, IDC_VAULTENTRY_PASSWORD);
+    m_url = DlgItemTextBuf(d, IDC_VAULTENTRY_URL);
+    m_notes = DlgItemTextBuf(d, IDC_VAULTENTRY_NOTES);
 }
 
 void CVaultEntryDialog::OnOk()
@@ -165,7 +151,7 @@ void CVaultEntryDialog::OnOk()
 
 void CVaultEntryDialog::OnDelete()
 {
-    const CTextBuf title = ControlText(GetHandle(), IDC_VAULTENTRY_TITLE);
+    const CTextBuf title = DlgItemTextBuf(GetHandle(), IDC_VAULTENTRY_TITLE);
     const CTextBuf question = FormatText(IDS_VAULTBOOK_DELETEENTRY, title.GetText());
     if (m_support.Question(question.GetText(), 0, "") == 1)
         EndDialog(IDC_VAULTENTRY_DELETE);

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "common/dlgtext.h"
 #include "common/langres.h"
 #include "common/memtools.h"
 #include "common/protocol/keybridge.h"
@@ -34,20 +35,6 @@ const int kButtonIds[3] = {IDC_VAULTBOOK_NEW, IDC_VAULTBOOK_DELETE, IDC_VAULTBOO
 const UINT kButtonBitmaps[3] = {IDB_VAULTBOOK_NEW, IDB_VAULTBOOK_DELETE, IDB_VAULTBOOK_EDIT};
 
 int32_t AddressValue(const void* p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p)); }
-
-CTextBuf ControlText(HWND dialog, int id)
-{
-    CTextBuf text("");
-    HWND item = ::GetDlgItem(dialog, id);
-    const int n = item ? ::GetWindowTextLengthA(item) : 0;
-    if (n <= 0)
-        return text;
-    if (char* buffer = text.GetBuffer(n)) {
-        ::GetWindowTextA(item, buffer, n + 1);
-        text.ReleaseBuffer();
-    }
-    return text;
-}
 
 // A button picture of the library with its white pixels in the colour of
 // the button face; NULL when the bitmap is missing.
@@ -431,7 +418,7 @@ void CVaultWindow::CommitDetail(int control)
     if (!entry)
         return;
     const uint16_t key = control == IDC_VAULTBOOK_PASSWORD ? VAULTENTRYKEY_PASSWORD : VAULTENTRYKEY_USERNAME;
-    CTextBuf text = ControlText(GetHandle(), control);
+    CTextBuf text = DlgItemTextBuf(GetHandle(), control);
     CTextBuf old = VaultEntryText(*entry, key);
     const bool same = old.IsEqual(text.GetText());
     WipeText(old);

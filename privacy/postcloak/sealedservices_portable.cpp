@@ -1,7 +1,5 @@
 // The portable services of the sealed message format.
-#include <cstdio>
-#include <random>
-
+#include "common/sysrandom.h"
 #include "privacy/postcloak/base64.h"
 #include "privacy/postcloak/sealedservices.h"
 #include "security/cipher/cipherengine.h"
@@ -69,32 +67,10 @@ public:
     }
 };
 
-// The system's cryptographic source: /dev/urandom where there is one, else
-// the run-time's random device (rand_s on Windows).
+// The system's cryptographic source (sysrandom.h).
 class SystemRandom : public SealedRandom {
 public:
-    bool Draw(uint8_t* out, uint32_t count) override
-    {
-        if (FILE* f = std::fopen("/dev/urandom", "rb")) {
-            const size_t got = std::fread(out, 1, count, f);
-            std::fclose(f);
-            if (got == count)
-                return true;
-        }
-#if defined(__cpp_exceptions)
-        try {
-            std::random_device device;
-            for (uint32_t i = 0; i < count; i += 4) {
-                const uint32_t word = device();
-                for (uint32_t j = 0; j < 4 && i + j < count; ++j)
-                    out[i + j] = static_cast<uint8_t>(word >> (8 * j));
-            }
-            return true;
-        } catch (...) {
-        }
-#endif
-        return false;
-    }
+    bool Draw(uint8_t* out, uint32_t count) override { return SystemRandomBytes(out, count); }
 };
 
 static_assert(static_cast<uint32_t>(SEALED_DIGEST_SIZE) == static_cast<uint32_t>(SHA1_DIGEST_SIZE), "the digest is SHA-1's");

@@ -18,46 +18,18 @@
 #include "common/protocol/postcloak.h"
 #include "privacy/postcloak/sealedmessage.h"
 #include "privacy/postcloak/tests/sendmailstandin.h"
+#include "testing/mapivalue.h"
 
 namespace {
 
-const char kMessagingKey[] = "Software\\Microsoft\\Windows Messaging Subsystem";
-const char kMapiValue[] = "MAPI";
 const char kPassword[] = "Quiet harbour 9";
 const char kPlain[] = "The key is under the third stone.";
 
 // The machine's "MAPI" value: saved at the start, put back at the end.
 class CMapiValue {
 public:
-    CMapiValue()
-    {
-        HKEY key = nullptr;
-        m_bKey = ::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kMessagingKey, 0, KEY_READ, &key) == ERROR_SUCCESS;
-        if (!m_bKey)
-            return;
-        DWORD size = 0;
-        m_bValue = ::RegQueryValueExA(key, kMapiValue, nullptr, &m_type, nullptr, &size) == ERROR_SUCCESS;
-        if (m_bValue) {
-            m_data.resize(size);
-            ::RegQueryValueExA(key, kMapiValue, nullptr, &m_type, m_data.data(), &size);
-        }
-        ::RegCloseKey(key);
-    }
-    ~CMapiValue()
-    {
-        if (!m_bKey) {
-            ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, kMessagingKey);
-            return;
-        }
-        HKEY key = nullptr;
-        if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kMessagingKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
-            return;
-        if (m_bValue)
-            ::RegSetValueExA(key, kMapiValue, 0, m_type, m_data.data(), static_cast<DWORD>(m_data.size()));
-        else
-            ::RegDeleteValueA(key, kMapiValue);
-        ::RegCloseKey(key);
-    }
+    CMapiValue() { m_saved.Save(); }
+    ~CMapiValue() { m_saved.Restore(); }
     // text NULL: no value.
     static bool Set(const char* text)
     {
@@ -76,9 +48,7 @@ public:
     }
 
 private:
-    bool m_bKey = false, m_bValue = false;
-    DWORD m_type = 0;
-    std::vector<BYTE> m_data;
+    CSavedMapiValue m_saved;
 };
 
 class SealedMailTest : public ::testing::Test {
