@@ -1,11 +1,6 @@
 # Sourced: vx_start_xvfb FIRST LAST starts Xvfb on the first free display
-# number of the range when DISPLAY is empty, with a small window manager on
-# it, exports DISPLAY and sets vx_xvfb_pid (empty when a display was there
-# already). Ending Xvfb ends the window manager too.
-#
-# The window manager matters: without one, Wine waits up to two seconds
-# for each window it hides to be withdrawn, and no window gets the X input
-# focus.
+# number of the range when DISPLAY is empty, exports DISPLAY and sets
+# vx_xvfb_pid (empty when a display was there already).
 vx_start_xvfb() {
   vx_xvfb_pid=
   [ -n "${DISPLAY:-}" ] && return 0
@@ -18,8 +13,4 @@ vx_start_xvfb() {
     break
   done
   sleep 1
-  if command -v evilwm >/dev/null; then
-    evilwm -fn fixed </dev/null >/dev/null 2>&1 &
-    sleep 0.5
-  fi
 }
