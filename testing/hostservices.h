@@ -27,6 +27,10 @@ public:
     {
         return m_host->Expand(m, in, n, out, cap, outN);
     }
+    std::unique_ptr<ContainerCompressor> CreateCompressor() override
+    {
+        return m_host->CreateCompressor();
+    }
     int IsPasswordHelperAvailable() override { return m_host->IsPasswordHelperAvailable(); }
     uint16_t PasswordCheckValue(const char* p) override { return m_host->PasswordCheckValue(p); }
     uint32_t RandomBytes(uint8_t* out, uint32_t n) override { return m_host->RandomBytes(out, n); }

@@ -187,3 +187,29 @@ uint32_t CompressionEngine::Expand(uint8_t method, const uint8_t* in, uint32_t i
     *outLength = static_cast<uint32_t>(z.total_out);
     return COMPRESSION_OK;
 }
+
+namespace {
+
+class CoreCompressor : public ContainerCompressor {
+public:
+    uint32_t Compress(uint8_t method, const uint8_t* in, uint32_t inLength, uint8_t* out,
+                      uint32_t outCapacity, uint32_t* outLength) override
+    {
+        return m_engine.Compress(method, in, inLength, out, outCapacity, outLength);
+    }
+    uint32_t Expand(uint8_t method, const uint8_t* in, uint32_t inLength, uint8_t* out,
+                    uint32_t outCapacity, uint32_t* outLength) override
+    {
+        return m_engine.Expand(method, in, inLength, out, outCapacity, outLength);
+    }
+
+private:
+    CompressionEngine m_engine;
+};
+
+} // namespace
+
+std::unique_ptr<ContainerCompressor> CreateCoreCompressor()
+{
+    return std::unique_ptr<ContainerCompressor>(new CoreCompressor);
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "common/paramvalue.h"
 #include "containers/kapsel/containerservices.h"
@@ -50,3 +51,7 @@ private:
     struct Streams;
     Streams* m_streams;
 };
+
+// The compression core as a worker's compressor (a CompressionEngine of its
+// own).
+std::unique_ptr<ContainerCompressor> CreateCoreCompressor();

@@ -74,6 +74,19 @@ public:
     virtual uint32_t GetCapacity(const char* path) = 0;
 };
 
+// The compression work of one worker thread of the block layer, with state
+// of its own: Compress and Expand as ContainerServices's, the same bytes and
+// codes. Used by one thread at a time, while the calling thread goes on with
+// the other services.
+class ContainerCompressor {
+public:
+    virtual ~ContainerCompressor() {}
+    virtual uint32_t Compress(uint8_t method, const uint8_t* in, uint32_t inLength, uint8_t* out,
+                              uint32_t outCapacity, uint32_t* outLength) = 0;
+    virtual uint32_t Expand(uint8_t method, const uint8_t* in, uint32_t inLength, uint8_t* out,
+                            uint32_t outCapacity, uint32_t* outLength) = 0;
+};
+
 class ContainerServices {
 public:
     virtual ~ContainerServices() {}
@@ -105,6 +118,9 @@ public:
     // fit is COMPRESSION_FAILED. Method 0 copies.
     virtual uint32_t Expand(uint8_t method, const uint8_t* in, uint32_t inLength, uint8_t* out,
                             uint32_t outCapacity, uint32_t* outLength) = 0;
+    // A compressor for a worker thread (called on the calling thread), or
+    // NULL when the blocks are to be compressed on the calling thread only.
+    virtual std::unique_ptr<ContainerCompressor> CreateCompressor() { return nullptr; }
 
     // ---- password helper ---------------------------------------------------
     // 1 when the check value can be computed (the helper exists), else 0.

@@ -78,6 +78,10 @@ public:
     {
         return m_compression.Expand(method, in, inLength, out, outCapacity, outLength);
     }
+    std::unique_ptr<ContainerCompressor> CreateCompressor() override
+    {
+        return CreateCoreCompressor();
+    }
 
     int IsPasswordHelperAvailable() override { return 1; }
     uint16_t PasswordCheckValue(const char* password) override

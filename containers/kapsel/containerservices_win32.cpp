@@ -7,6 +7,7 @@
 
 #include "common/carrierstream.h"
 #include "common/clients.h"
+#include "containers/kapsel/compression.h"
 #include "containers/kapsel/compressionobject.h"
 #include "containers/kapsel/containerservices.h"
 
@@ -95,6 +96,15 @@ public:
     {
         return Transform(COMPRESSIONCMD_DECOMPRESS, method, in, inLength, out, outCapacity,
                          outLength);
+    }
+    // The workers call the compression core directly: CompressionObject is
+    // this library's own object over the same core, so each worker's engine
+    // gives the bytes and codes its commands give, and no worker needs an
+    // apartment or objects of its own. Only when the object can be had, as
+    // for the calling thread.
+    std::unique_ptr<ContainerCompressor> CreateCompressor() override
+    {
+        return Ready(m_compression) ? CreateCoreCompressor() : nullptr;
     }
 
     int IsPasswordHelperAvailable() override { return Ready(m_helper); }

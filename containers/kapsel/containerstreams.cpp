@@ -1,7 +1,14 @@
 #include "containers/kapsel/containerstreams.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "common/filetools.h"
 #include "common/paramfile.h"
@@ -295,6 +302,200 @@ int CContainerCipherStream::Read(void* buf, int n)
     return m_nError;
 }
 
+uint32_t CContainerCipherStream::BufferedLength() const
+{
+    return m_nMode == modeRead && m_pBuffer && m_nError == 0 ? m_nRecordLength - m_nReadPos : 0;
+}
+
+const uint8_t* CContainerCipherStream::BufferedBytes() const
+{
+    return m_pBuffer ? m_pBuffer + m_nReadPos : nullptr;
+}
+
+// ---- the workers of the block layer ---------------------------------------
+
+namespace {
+
+std::atomic<uint32_t> g_workerSetting(0);
+
+} // namespace
+
+void SetContainerWorkers(uint32_t count) { g_workerSetting.store(count); }
+
+uint32_t ContainerWorkers()
+{
+    uint32_t n = g_workerSetting.load();
+    if (n == 0) {
+        if (const char* text = std::getenv("VX_CONTAINER_WORKERS")) {
+            char* end = nullptr;
+            const unsigned long v = std::strtoul(text, &end, 10);
+            if (end != text && *end == 0 && v >= 1)
+                n = v > CONTAINER_WORKERS_MAX ? CONTAINER_WORKERS_MAX : static_cast<uint32_t>(v);
+        }
+    }
+    if (n == 0)
+        n = std::thread::hardware_concurrency();
+    if (n == 0)
+        n = 1;
+    return n > CONTAINER_WORKERS_MAX ? CONTAINER_WORKERS_MAX : n;
+}
+
+// The blocks in the workers' hands: a ring of twice as many slots as there
+// are workers, the oldest first. Writing, a slot holds a block's plaintext
+// and takes its compressed form; reading, the stored bytes and their
+// expansion. Only the calling thread fills and empties the ring; a worker
+// takes a slot's index from the queue, transforms it and marks it done.
+struct CContainerBlockStream::Pipeline {
+    struct Slot {
+        uint8_t* in = nullptr;  // CONTAINER_BLOCK_MAX: plaintext, or the stored bytes
+        uint8_t* out = nullptr; // 5 + CONTAINER_BLOCK_MAX: header and compressed bytes,
+                                // or the expansion
+        uint32_t length = 0;    // bytes of in
+        uint8_t flag = 0;       // reading: the block's flag
+        uint32_t result = 0;    // the worker's code
+        uint32_t outLength = 0;
+        bool done = false;
+    };
+
+    Pipeline(bool writingMode, uint8_t blockMethod) : writing(writingMode), method(blockMethod) {}
+    ~Pipeline()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stop = true;
+        }
+        work.notify_all();
+        for (std::thread& t : threads)
+            t.join();
+        for (Slot& s : slots) {
+            WipeAndFree(s.in, CONTAINER_BLOCK_MAX);
+            WipeAndFree(s.out, 5 + CONTAINER_BLOCK_MAX);
+        }
+    }
+
+    // The ring and the workers' compressors. The buffers of a slot are
+    // taken when it is first used and a worker starts when there is more
+    // work in flight than workers, so that a small container costs little.
+    void Start(std::vector<std::unique_ptr<ContainerCompressor>>& engines)
+    {
+        slots.resize(2 * engines.size());
+        compressors.swap(engines);
+    }
+
+    // The buffers of slot i; false when they cannot be had.
+    bool Buffers(uint32_t i)
+    {
+        Slot& s = slots[i];
+        if (!s.in)
+            s.in = static_cast<uint8_t*>(std::malloc(CONTAINER_BLOCK_MAX));
+        if (!s.out)
+            s.out = static_cast<uint8_t*>(std::malloc(5 + CONTAINER_BLOCK_MAX));
+        return s.in && s.out;
+    }
+
+    void Transform(ContainerCompressor& engine, Slot& s)
+    {
+        uint32_t n = 0;
+        const uint32_t rc =
+            writing ? engine.Compress(method, s.in, s.length, s.out + 5, CONTAINER_BLOCK_MAX, &n)
+                    : engine.Expand(method, s.in, s.length, s.out, CONTAINER_BLOCK_MAX, &n);
+        std::lock_guard<std::mutex> hold(lock);
+        s.result = rc;
+        s.outLength = n;
+        s.done = true;
+    }
+
+    void Run(ContainerCompressor& engine)
+    {
+        for (;;) {
+            uint32_t i;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                work.wait(hold, [this] { return stop || !queue.empty(); });
+                if (stop)
+                    return;
+                i = queue.front();
+                queue.pop_front();
+            }
+            Transform(engine, slots[i]);
+            finished.notify_one();
+        }
+    }
+
+    uint32_t Size() const { return static_cast<uint32_t>(slots.size()); }
+    uint32_t Next() const { return (first + count) % Size(); }
+
+    // Takes the next slot (its buffers had) into the ring; a flagged slot
+    // goes to the workers, another is done as it stands.
+    void Enqueue(bool transform)
+    {
+        const uint32_t i = Next();
+        ++count;
+        peak = std::max(peak, count);
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            slots[i].done = !transform;
+            slots[i].result = 0;
+            slots[i].outLength = 0;
+            if (transform)
+                queue.push_back(i);
+        }
+        if (!transform)
+            return;
+        if (threads.size() < compressors.size() && threads.size() < count) {
+            try {
+                ContainerCompressor* engine = compressors[threads.size()].get();
+                threads.emplace_back([this, engine] { Run(*engine); });
+            } catch (...) {
+                // No more threads: those running take the work; with none
+                // the calling thread does this block itself.
+                if (threads.empty()) {
+                    {
+                        std::lock_guard<std::mutex> hold(lock);
+                        queue.pop_back();
+                    }
+                    Transform(*compressors[0], slots[i]);
+                    return;
+                }
+            }
+        }
+        work.notify_one();
+    }
+
+    // Whether the oldest slot is done, waiting for it when wait is set.
+    bool OldestDone(bool wait)
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        Slot& s = slots[first];
+        if (wait)
+            finished.wait(hold, [&s] { return s.done; });
+        return s.done;
+    }
+
+    void DropOldest()
+    {
+        first = (first + 1) % Size();
+        --count;
+    }
+
+    const bool writing;
+    const uint8_t method;
+    std::vector<Slot> slots;
+    uint32_t first = 0;
+    uint32_t count = 0;
+    uint32_t peak = 0;
+    bool current = false; // reading: the oldest slot is the block being served
+    CContainerCipherStream* source = nullptr; // reading: the record to read ahead in
+
+    std::mutex lock;
+    std::condition_variable work;     // the queue has an index, or stop
+    std::condition_variable finished; // a slot is done
+    std::deque<uint32_t> queue;
+    bool stop = false;
+    std::vector<std::unique_ptr<ContainerCompressor>> compressors;
+    std::vector<std::thread> threads;
+};
+
 // ---- CContainerBlockStream ------------------------------------------------
 
 CContainerBlockStream::CContainerBlockStream(ContainerServices& services)
@@ -304,6 +505,18 @@ CContainerBlockStream::CContainerBlockStream(ContainerServices& services)
 }
 
 CContainerBlockStream::~CContainerBlockStream() { CContainerBlockStream::Close(); }
+
+uint32_t CContainerBlockStream::WorkerCount() const
+{
+    return m_pipeline ? static_cast<uint32_t>(m_pipeline->compressors.size()) : 0;
+}
+
+uint32_t CContainerBlockStream::PeakBlocksInFlight() const
+{
+    return m_pipeline ? m_pipeline->peak : 0;
+}
+
+void CContainerBlockStream::StopPipeline() { m_pipeline.reset(); }
 
 int CContainerBlockStream::Open(CParamArchive* lower, uint8_t method)
 {
@@ -331,6 +544,23 @@ int CContainerBlockStream::Open(CParamArchive* lower, uint8_t method)
     m_nReadPos = 0;
     m_nFill = 0;
     m_pRead = m_pBlock;
+    // The workers, each with a compressor of its own; without them (one
+    // worker set, or anything missing) the calling thread does the work.
+    const uint32_t workers = ContainerWorkers();
+    if (workers > 1) {
+        std::vector<std::unique_ptr<ContainerCompressor>> engines;
+        for (uint32_t i = 0; i < workers; ++i) {
+            std::unique_ptr<ContainerCompressor> engine = m_services.CreateCompressor();
+            if (!engine)
+                break;
+            engines.push_back(std::move(engine));
+        }
+        if (engines.size() == workers) {
+            m_pipeline.reset(new Pipeline(m_nMode == modeWrite, method));
+            m_pipeline->source = dynamic_cast<CContainerCipherStream*>(lower);
+            m_pipeline->Start(engines);
+        }
+    }
     return 0;
 }
 
@@ -341,6 +571,9 @@ int CContainerBlockStream::Flush()
         m_nFill = 0;
         WriteBlock(m_pBlock, n);
     }
+    if (m_nMode == modeWrite && m_pipeline)
+        while (WriteOldest(true)) {
+        }
     return m_nError;
 }
 
@@ -348,6 +581,9 @@ void CContainerBlockStream::Close()
 {
     if (m_nMode == modeWrite && m_pNext)
         Flush();
+    // The workers end here; blocks still in their hands after an error are
+    // dropped, as the calling thread alone would not have written them.
+    StopPipeline();
     WipeAndFree(m_pBlock, CONTAINER_BLOCK_MAX);
     WipeAndFree(m_pStored, 5 + CONTAINER_BLOCK_MAX);
     m_pRead = nullptr;
@@ -359,6 +595,8 @@ void CContainerBlockStream::Close()
 
 int CContainerBlockStream::WriteBlock(const uint8_t* bytes, uint32_t n)
 {
+    if (m_pipeline)
+        return SubmitBlock(bytes, n);
     uint32_t stored = 0;
     const uint32_t rc =
         m_services.Compress(m_method, bytes, n, m_pStored + 5, CONTAINER_BLOCK_MAX, &stored);
@@ -379,6 +617,53 @@ int CContainerBlockStream::WriteBlock(const uint8_t* bytes, uint32_t n)
         return SetError(wrc);
     ++m_nBlocks;
     return 0;
+}
+
+int CContainerBlockStream::SubmitBlock(const uint8_t* bytes, uint32_t n)
+{
+    Pipeline& p = *m_pipeline;
+    if (m_nError)
+        return m_nError;
+    if (p.count == p.Size() && !WriteOldest(true))
+        return m_nError;
+    if (!p.Buffers(p.Next()))
+        return SetError(PARAMAR_NOMEMORY);
+    Pipeline::Slot& s = p.slots[p.Next()];
+    std::memcpy(s.in, bytes, n);
+    s.length = n;
+    p.Enqueue(true);
+    // Whatever the workers have done already goes out, in order.
+    while (WriteOldest(false)) {
+    }
+    return m_nError;
+}
+
+bool CContainerBlockStream::WriteOldest(bool wait)
+{
+    Pipeline& p = *m_pipeline;
+    if (m_nError || p.count == 0 || !p.OldestDone(wait))
+        return false;
+    Pipeline::Slot& s = p.slots[p.first];
+    p.DropOldest();
+    int wrc;
+    // As WriteBlock: compressed when that gained, else the raw bytes.
+    if (s.result == 0 && s.outLength <= CONTAINER_BLOCK_MAX) {
+        s.out[0] = 1;
+        PutU32(s.out + 1, s.outLength);
+        wrc = m_pNext->Write(s.out, static_cast<int>(5 + s.outLength));
+    } else {
+        uint8_t head[5] = {0};
+        PutU32(head + 1, s.length);
+        wrc = m_pNext->Write(head, 5);
+        if (wrc == 0)
+            wrc = m_pNext->Write(s.in, static_cast<int>(s.length));
+    }
+    if (wrc) {
+        SetError(wrc);
+        return false;
+    }
+    ++m_nBlocks;
+    return true;
 }
 
 int CContainerBlockStream::Write(const void* buf, int n)
@@ -414,6 +699,8 @@ int CContainerBlockStream::Write(const void* buf, int n)
 
 int CContainerBlockStream::ReadBlock()
 {
+    if (m_pipeline)
+        return ReadBlockAhead();
     uint8_t head[5];
     int rc = m_pNext->Read(head, 5);
     if (rc)
@@ -447,6 +734,83 @@ int CContainerBlockStream::ReadBlock()
     m_nReadPos = 0;
     ++m_nBlocks;
     return 0;
+}
+
+// The next block with the workers. A block the ring does not hold yet is
+// read as the calling thread alone reads it, with the lower archive's codes;
+// then the blocks that stand whole in the cipher layer's current record are
+// read ahead (no transfer of the lower archive, nothing that can fail) and
+// handed to the workers. A block's own faults are reported when it is its
+// turn, so a damaged block the content never reaches fails nothing.
+int CContainerBlockStream::ReadBlockAhead()
+{
+    Pipeline& p = *m_pipeline;
+    if (p.current) {
+        p.DropOldest();
+        p.current = false;
+    }
+    if (p.count == 0) {
+        uint8_t head[5];
+        int rc = m_pNext->Read(head, 5);
+        if (rc)
+            return SetError(rc);
+        const uint32_t stored = GetU32(head + 1);
+        if (stored > CONTAINER_BLOCK_MAX)
+            return SetError(CONTAINER_BADBLOCK);
+        if (!p.Buffers(p.Next()))
+            return SetError(PARAMAR_NOMEMORY);
+        Pipeline::Slot& s = p.slots[p.Next()];
+        if (stored) {
+            rc = m_pNext->Read(s.in, static_cast<int>(stored));
+            if (rc)
+                return SetError(rc);
+        }
+        s.flag = head[0];
+        s.length = stored;
+        p.Enqueue(s.flag != 0);
+    }
+    while (p.count < p.Size() && ReadAheadOne()) {
+    }
+    Pipeline::Slot& s = p.slots[p.first];
+    p.current = true;
+    if (s.flag == 0) {
+        m_pRead = s.in;
+        m_nBlockLength = s.length;
+    } else {
+        p.OldestDone(true);
+        if (s.result)
+            return SetError(static_cast<int>(s.result));
+        if (s.outLength == 0 || s.outLength > CONTAINER_BLOCK_MAX)
+            return SetError(CONTAINER_BADBLOCK);
+        m_pRead = s.out;
+        m_nBlockLength = s.outLength;
+    }
+    m_nReadPos = 0;
+    ++m_nBlocks;
+    return 0;
+}
+
+bool CContainerBlockStream::ReadAheadOne()
+{
+    Pipeline& p = *m_pipeline;
+    CContainerCipherStream* source = p.source;
+    if (!source || source != m_pNext)
+        return false;
+    const uint32_t have = source->BufferedLength();
+    if (have < 5)
+        return false;
+    const uint8_t* bytes = source->BufferedBytes();
+    const uint32_t stored = GetU32(bytes + 1);
+    if (stored > CONTAINER_BLOCK_MAX || have - 5 < stored || !p.Buffers(p.Next()))
+        return false; // read when it is its turn
+    Pipeline::Slot& s = p.slots[p.Next()];
+    s.flag = bytes[0];
+    uint8_t head[5];
+    if (m_pNext->Read(head, 5) != 0 || (stored && m_pNext->Read(s.in, static_cast<int>(stored))))
+        return false; // served from the record: cannot fail
+    s.length = stored;
+    p.Enqueue(s.flag != 0);
+    return true;
 }
 
 int CContainerBlockStream::Read(void* buf, int n)

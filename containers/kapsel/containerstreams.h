@@ -12,6 +12,12 @@
 //
 // Writers: closing flushes the pending block and record; Finish does the
 // same and returns the first error of the whole chain.
+//
+// The block layer may compress (writing) or expand (reading) its blocks on
+// worker threads: the blocks still go to the cipher layer, and come out of
+// it, in their order and on the calling thread, so that the bytes, the
+// transfers the layers above see and the codes are those of the work done
+// on the calling thread alone.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +49,16 @@ void PrepareContentEntries(CParamValue& value, const char* baseFolder);
 // Writes value's binary form into ar; returns ar's error.
 int WriteContentValue(CParamArchive& ar, CParamValue& value);
 
+// The worker threads of a block layer: count 0 (the default) takes the
+// number of processor cores, 1 keeps all the work on the calling thread.
+void SetContainerWorkers(uint32_t count);
+// The workers of a block layer opened now: the count set, else the
+// environment variable VX_CONTAINER_WORKERS when it holds a number from 1,
+// else the processor's cores; at most CONTAINER_WORKERS_MAX.
+uint32_t ContainerWorkers();
+
+enum : uint32_t { CONTAINER_WORKERS_MAX = 64 };
+
 class CContainerCipherStream : public CParamChainArchive {
 public:
     explicit CContainerCipherStream(ContainerServices& services);
@@ -65,6 +81,10 @@ public:
     uint32_t MaxRecord() const { return m_nMaxRecord; }
     uint32_t RecordCount() const { return m_nRecords; }
     ContainerServices& Services() const { return m_services; }
+    // Reading: the plaintext of the current record not yet read (a Read of
+    // at most that many bytes is served from it without the lower archive).
+    uint32_t BufferedLength() const;
+    const uint8_t* BufferedBytes() const;
 
 private:
     int WriteRecord();
@@ -99,10 +119,24 @@ public:
     int Write(const void* buf, int n) override;
 
     uint32_t BlockCount() const { return m_nBlocks; }
+    // The workers the layer hands blocks to (0: the calling thread does the
+    // work); their threads start as the blocks in flight need them.
+    uint32_t WorkerCount() const;
+    // Writing: the most blocks that were at once in the workers' hands,
+    // from the open.
+    uint32_t PeakBlocksInFlight() const;
 
 private:
+    struct Pipeline;
+
     int WriteBlock(const uint8_t* bytes, uint32_t n);
     int ReadBlock();
+    // The same with the workers.
+    int SubmitBlock(const uint8_t* bytes, uint32_t n);
+    bool WriteOldest(bool wait);
+    int ReadBlockAhead();
+    bool ReadAheadOne();
+    void StopPipeline();
 
     ContainerServices& m_services;
     uint8_t m_method;
@@ -113,6 +147,7 @@ private:
     uint8_t* m_pBlock;       // CONTAINER_BLOCK_MAX plaintext bytes
     uint8_t* m_pStored;      // 5 + CONTAINER_BLOCK_MAX: header and stored bytes
     const uint8_t* m_pRead;  // reading: the current block's plaintext
+    std::unique_ptr<Pipeline> m_pipeline; // NULL: no workers
 };
 
 class CContainerDataStream : public CParamChainArchive {
