@@ -54,14 +54,12 @@ uint32_t WriteContainerFile(ContainerServices& services, const char* path, const
     if (sink) {
         // The exact size of the content's binary form, file bytes counted
         // without reading them.
-        ParamArchiveTarget measure = {workFolder, nullptr, PARAMAR_PASS_MEASURE};
-        CParamArchive counter;
-        counter.Open(CParamArchive::modeWrite, &measure);
-        const int rc = content->Serialize(counter);
+        uint32_t size = 0;
+        const int rc = MeasureContentValue(*content, workFolder, &size);
         if (rc)
             return static_cast<uint32_t>(rc);
-        sink->dwTotal = counter.m_nByteCount;
-        header->SetInt(CONTAINERKEY_SIZE, static_cast<int32_t>(counter.m_nByteCount));
+        sink->dwTotal = size;
+        header->SetInt(CONTAINERKEY_SIZE, static_cast<int32_t>(size));
     }
     const CTextBuf finalPath(path);
     const std::string temp = std::string(path) + ".tmp";

@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "common/filetools.h"
@@ -99,26 +100,92 @@ void PrepareContentEntries(CParamValue& value, const char* baseFolder)
             PrepareContentEntries(items->m_pItems[i], baseFolder);
 }
 
-int WriteContentValue(CParamArchive& ar, CParamValue& value)
+namespace {
+
+// The binary-form lengths of value and of every list under it, each item
+// measured once: a list is its record head (type, key, length, count: 12
+// bytes) and its items; any other value is measured by writing it into a
+// counting archive with a measuring target (a file entry: its record and
+// its length, the file not read). The common writer would measure each
+// list again at every level above it, opening each file as many times.
+class ContentSizes {
+public:
+    explicit ContentSizes(const char* baseFolder)
+    {
+        m_target.pszBaseFolder = baseFolder;
+        m_target.pProgress = nullptr;
+        m_target.nPassKind = PARAMAR_PASS_MEASURE;
+    }
+
+    // The archive error of the first value that cannot be measured, else 0.
+    int Measure(CParamValue& value, uint32_t& size)
+    {
+        CParamValueArray* items = value.GetArray();
+        if (!items) {
+            CParamArchive counter;
+            counter.Open(CParamArchive::modeWrite, &m_target);
+            if (value.Serialize(counter))
+                return counter.m_nError;
+            size = counter.m_nByteCount;
+            return 0;
+        }
+        uint32_t total = 12;
+        for (int i = 0; i < items->m_nCount; ++i) {
+            uint32_t n = 0;
+            const int rc = Measure(items->m_pItems[i], n);
+            if (rc)
+                return rc;
+            total += n;
+        }
+        m_lists[&value] = total;
+        size = total;
+        return 0;
+    }
+
+    uint32_t ListSize(const CParamValue& list) const { return m_lists.at(&list); }
+
+private:
+    ParamArchiveTarget m_target;
+    std::unordered_map<const CParamValue*, uint32_t> m_lists;
+};
+
+int WriteMeasured(CParamArchive& ar, CParamValue& value, const ContentSizes& sizes)
 {
     CParamValueArray* items = value.GetArray();
-    if (!items || !ar.IsWriting())
+    if (!items)
         return value.Serialize(ar);
-    // The payload's length: count and items, files counted by their length.
-    ParamArchiveTarget measure = {ar.m_pTarget ? ar.m_pTarget->pszBaseFolder : nullptr, nullptr,
-                                  PARAMAR_PASS_MEASURE};
-    CParamArchive counter;
-    counter.Open(CParamArchive::modeWrite, &measure);
-    if (value.Serialize(counter))
-        return ar.SetError(counter.m_nError);
     const uint32_t count = static_cast<uint32_t>(items->m_nCount);
     ar.WriteU16(value.GetType());
     ar.WriteU16(value.GetKey());
-    ar.WriteU32(counter.m_nByteCount - 8);
+    ar.WriteU32(sizes.ListSize(value) - 8);
     ar.WriteU32(count);
     for (uint32_t i = 0; i < count && !ar.m_nError; ++i)
-        WriteContentValue(ar, items->m_pItems[i]);
+        WriteMeasured(ar, items->m_pItems[i], sizes);
     return ar.m_nError;
+}
+
+} // namespace
+
+int MeasureContentValue(CParamValue& value, const char* baseFolder, uint32_t* size)
+{
+    ContentSizes sizes(baseFolder);
+    uint32_t n = 0;
+    const int rc = sizes.Measure(value, n);
+    *size = rc ? 0 : n;
+    return rc;
+}
+
+int WriteContentValue(CParamArchive& ar, CParamValue& value)
+{
+    if (!value.GetArray() || !ar.IsWriting())
+        return value.Serialize(ar);
+    // The payload lengths: counts and items, files counted by their length.
+    ContentSizes sizes(ar.m_pTarget ? ar.m_pTarget->pszBaseFolder : nullptr);
+    uint32_t total = 0;
+    const int rc = sizes.Measure(value, total);
+    if (rc)
+        return ar.SetError(rc);
+    return WriteMeasured(ar, value, sizes);
 }
 
 // ---- CContainerCipherStream -----------------------------------------------

@@ -48,6 +48,10 @@ enum : uint32_t {
 void PrepareContentEntries(CParamValue& value, const char* baseFolder);
 // Writes value's binary form into ar; returns ar's error.
 int WriteContentValue(CParamArchive& ar, CParamValue& value);
+// The byte length of value's binary form with baseFolder as base, as the
+// common writer counts it with a measuring target (the same length, the
+// same first error), each file's length taken once.
+int MeasureContentValue(CParamValue& value, const char* baseFolder, uint32_t* size);
 
 // The worker threads of a block layer: count 0 (the default) takes the
 // number of processor cores, 1 keeps all the work on the calling thread.
