@@ -559,9 +559,12 @@ int main(int argc, char** argv)
     std::printf("pack with a progress sink, %u workers: %7.2f MB/s (/ reference 1 %.2f)\n", workers,
                 speed(packSink), refPack1.seconds / packSink.seconds);
     // The peaks in fresh processes.
+    char self[4096] = {0};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
+        std::strcpy(self, argv[0]);
     auto peak = [&](uint32_t n, const std::string& folder) -> double {
-        const std::string command = std::string("/proc/self/exe --peak ") + std::to_string(n) +
-                                    " " + folder + " " + scratch + "peak.vxp";
+        const std::string command = std::string(self) + " --peak " + std::to_string(n) + " " +
+                                    folder + " " + scratch + "peak.vxp";
         FILE* p = popen(command.c_str(), "r");
         unsigned long long kb = 0;
         if (!p || std::fscanf(p, "%llu", &kb) != 1)
