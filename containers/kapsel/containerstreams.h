@@ -126,8 +126,8 @@ public:
     // The workers the layer hands blocks to (0: the calling thread does the
     // work); their threads start as the blocks in flight need them.
     uint32_t WorkerCount() const;
-    // Writing: the most blocks that were at once in the workers' hands,
-    // from the open.
+    // The most blocks that were in the ring at once since the open (at
+    // most twice the workers).
     uint32_t PeakBlocksInFlight() const;
 
 private:
