@@ -316,6 +316,24 @@ public:
     uint32_t HashString(const char* text, CParamValue& out);
 };
 
+// The Explorer bridge. Each call sends the shell selection list under
+// EXPLORERBRIDGEKEY_SELECTION; when the bridge answers with a list under
+// EXPLORERBRIDGEKEY_RESULT, that list replaces selection. Returns the call's
+// result code (CLIENT_CALLFAILED when it did not get through; selection is
+// then unchanged).
+class CExplorerbridgeClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CExplorerbridgeClient, ExplorerbridgeObject)
+    uint32_t BuildMenu(CParamList& selection);
+    uint32_t InvokeCommand(CParamList& selection);
+    uint32_t AddPages(CParamList& selection);
+
+    // The paths of a shell selection list (SHELLSELKEY_PATHS: a list of
+    // text items, in order): replaced by paths / appended to out.
+    static void SetPaths(CParamList& selection, const CTextBufArray& paths);
+    static void GetPaths(const CParamList& selection, CTextBufArray& out);
+};
+
 class CPasswordHelperClient : public CModuleClient {
 public:
     VX_CLIENT_CONSTRUCTORS(CPasswordHelperClient, PasswordHelperObject)
@@ -369,7 +387,6 @@ VX_PLAIN_CLIENT(CVaultbookUIConfigClient, VaultbookUIConfigObject)
 VX_PLAIN_CLIENT(CSafeUIConfigClient, SafeUIConfigObject)
 VX_PLAIN_CLIENT(CCompressionClient, CompressionObject)
 VX_PLAIN_CLIENT(CSharedConfigClient, SharedConfigObject)
-VX_PLAIN_CLIENT(CExplorerbridgeClient, ExplorerbridgeObject)
 VX_PLAIN_CLIENT(CShredderUIConfigClient, ShredderUIConfigObject)
 VX_PLAIN_CLIENT(CDeskboltUIConfigClient, DeskboltUIConfigObject)
 #undef VX_PLAIN_CLIENT
