@@ -163,6 +163,9 @@ class CWizardClient : public CModuleClient {
 public:
     VX_CLIENT_CONSTRUCTORS(CWizardClient, WizardObject)
     uint32_t Show(CParamList* list);
+    // WIZARDCMD_SHOWWITH: the window with a start mode (WIZARDMODE_*) and
+    // the paths (copied by the window; NULL: none).
+    uint32_t ShowWith(int32_t mode, const CTextBufArray* paths);
 };
 
 class CKapselClient : public CModuleClient {
@@ -311,6 +314,8 @@ public:
     // Key 200 is the hash object's include-names switch (hashing cannot be
     // cancelled, so the shortcut carries no cancel flag).
     uint32_t HashFolder(const char* path, int32_t includeNames, CParamValue& out, ProgressSink* progress);
+    // HASHCMD_PATH: a file or a folder (with its trailing '/'), as it is.
+    uint32_t HashPath(const char* path, int32_t includeNames, CParamValue& out, ProgressSink* progress);
     // SHA-1 of a text's characters (HASHCMD_STRING): the result code; out
     // receives the digest (unchanged when the result has none).
     uint32_t HashString(const char* text, CParamValue& out);

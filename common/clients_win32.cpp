@@ -543,6 +543,14 @@ uint32_t CWizardClient::Show(CParamList* list)
     return Call(WIZARDCMD_SHOW, BlockParam(), list ? list : &local);
 }
 
+uint32_t CWizardClient::ShowWith(int32_t mode, const CTextBufArray* paths)
+{
+    CParamList list;
+    list.SetInt(WIZARDKEY_MODE, mode, 0);
+    list.SetInt(WIZARDKEY_PATHS, Address(paths), 0);
+    return SendCode(*this, WIZARDCMD_SHOWWITH, 0, list);
+}
+
 // ---- CKapselClient ---------------------------------------------------------------
 
 uint32_t CKapselClient::SetWorkFolder(const char* folder)
@@ -945,6 +953,16 @@ uint32_t CHashClient::HashFolder(const char* path, int32_t includeNames, CParamV
     list.SetInt(HASHKEY_PROGRESS, Address(progress), 0);
     list.SetInt(HASHKEY_INCLUDENAMES, includeNames, 0);
     return WithValueResult(*this, HASHCMD_FOLDER, 0, list, HASHKEY_DIGEST, out);
+}
+
+uint32_t CHashClient::HashPath(const char* path, int32_t includeNames, CParamValue& out,
+                               ProgressSink* progress)
+{
+    CParamList list;
+    list.SetString(HASHKEY_INPUT, path, 0);
+    list.SetInt(HASHKEY_PROGRESS, Address(progress), 0);
+    list.SetInt(HASHKEY_INCLUDENAMES, includeNames, 0);
+    return WithValueResult(*this, HASHCMD_PATH, 0, list, HASHKEY_DIGEST, out);
 }
 
 uint32_t CHashClient::HashString(const char* text, CParamValue& out)
