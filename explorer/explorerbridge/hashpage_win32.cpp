@@ -47,6 +47,8 @@ CTextBuf StringOf(HMODULE resources, unsigned id)
 CShellPropertyPage::CShellPropertyPage(HMODULE resources, UINT templateId)
     : CPropertyPage(resources, templateId), m_pHeld(nullptr), m_bOut(false)
 {
+    // The page has no help of its own to offer in another program's sheet.
+    m_psp.dwFlags &= ~static_cast<DWORD>(PSP_HASHELP);
 }
 
 CShellPropertyPage::~CShellPropertyPage()
