@@ -148,5 +148,12 @@ module keybridge Keybridge.KeybridgeObject 100 "Key exchange" shot=keybridge-mai
   page=9 shot=keybridge-respondcarrier page=10 shot=keybridge-respondname page=11 shot=keybridge-respondfinish \
   page=12 shot=keybridge-finalizegetcarrier page=13 shot=keybridge-finalizechoosekey \
   page=14 shot=keybridge-finalizefinish cancel
+# The hash page of Explorer's property sheets, as the Explorer bridge adds it
+# for a file (its digest shown at once) and for a folder (computed on a
+# double-click).
+for what in "file:C:\\windows\\win.ini" "folder:C:\\windows\\Fonts\\"; do
+  wine "$build/tools/vxsnap.exe" shellpage "${what#*:}" "$(winepath -w "$out/explorerbridge-hashpage-${what%%:*}.bmp")" ||
+    echo "no picture of the hash page (${what%%:*})"
+done
 "$root/scripts/wine-prefix.sh" "$build" --stop
 kill "$vx_xvfb_pid" 2>/dev/null
