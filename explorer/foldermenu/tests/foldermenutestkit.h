@@ -1,0 +1,254 @@
+// What the extension's tests share: a data object of Explorer's kind (a
+// CF_HDROP list of file names in global memory), the user's switch set for
+// a test and put back afterwards, the registered extension created by its
+// class, and class objects of this program registered in-process under the
+// suite's classes (they take precedence over the registered modules).
+#pragma once
+
+#include "platform/win32.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "explorer/foldermenu/foldermenuextension.h"
+#include "platform/comserver.h"
+
+namespace foldermenutest {
+
+// A path in Windows form ('\' separators).
+inline std::string Native(std::string path)
+{
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+// The bytes of a DROPFILES block: the header, then each name and its
+// terminator, then one more terminator; wide names when wide is set.
+inline std::vector<BYTE> DropFilesBytes(const std::vector<std::string>& names, bool wide)
+{
+    std::vector<BYTE> bytes(sizeof(DROPFILES), 0);
+    DROPFILES* header = reinterpret_cast<DROPFILES*>(bytes.data());
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = wide ? TRUE : FALSE;
+    auto put = [&](const std::string& s) {
+        for (char c : s) {
+            bytes.push_back(static_cast<BYTE>(c));
+            if (wide)
+                bytes.push_back(0);
+        }
+        bytes.push_back(0);
+        if (wide)
+            bytes.push_back(0);
+    };
+    for (const std::string& name : names)
+        put(name);
+    put("");
+    return bytes;
+}
+
+// A data object that gives only CF_HDROP in global memory (content aspect),
+// a fresh copy at every request; with offerDrop false it gives nothing.
+class CDropData : public IDataObject {
+public:
+    explicit CDropData(const std::vector<std::string>& names, bool wide = false,
+                       bool offerDrop = true)
+        : m_bytes(DropFilesBytes(names, wide)), m_bOffer(offerDrop)
+    {
+    }
+    int Requests() const { return m_nRequests; }
+    LONG References() const { return m_nRef; }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDataObject))
+            return E_NOINTERFACE;
+        *ppv = static_cast<IDataObject*>(this);
+        AddRef();
+        return S_OK;
+    }
+    // Lives on the test's stack: the count only shows what is still held.
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++m_nRef); }
+    ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--m_nRef); }
+
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override
+    {
+        ++m_nRequests;
+        if (!format || !medium)
+            return E_INVALIDARG;
+        std::memset(medium, 0, sizeof *medium);
+        if (!m_bOffer || format->cfFormat != CF_HDROP || !(format->tymed & TYMED_HGLOBAL) ||
+            format->dwAspect != DVASPECT_CONTENT)
+            return DV_E_FORMATETC;
+        HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, m_bytes.size());
+        if (!memory)
+            return E_OUTOFMEMORY;
+        std::memcpy(::GlobalLock(memory), m_bytes.data(), m_bytes.size());
+        ::GlobalUnlock(memory);
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = memory;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override
+    {
+        return m_bOffer && format && format->cfFormat == CF_HDROP ? S_OK : DV_E_FORMATETC;
+    }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
+    {
+        if (out)
+            out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override
+    {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override
+    {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+
+private:
+    std::vector<BYTE> m_bytes;
+    bool m_bOffer;
+    LONG m_nRef = 1;
+    int m_nRequests = 0;
+};
+
+// The user's switch for one test (missing when value < 0), put back as it
+// was when the test ends.
+class CSwitchSetting {
+public:
+    CSwitchSetting()
+    {
+        HKEY key;
+        if (::RegOpenKeyExA(HKEY_CURRENT_USER, kFoldermenuSwitchKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+            DWORD size = sizeof m_saved;
+            m_bExisted = ::RegQueryValueExA(key, kFoldermenuSwitchValue, nullptr, &m_savedType,
+                                            m_saved, &size) == ERROR_SUCCESS;
+            m_savedSize = size;
+            ::RegCloseKey(key);
+        }
+    }
+    ~CSwitchSetting()
+    {
+        if (m_bExisted)
+            Write(m_savedType, m_saved, m_savedSize);
+        else
+            Remove();
+    }
+    void Set(long value)
+    {
+        if (value < 0) {
+            Remove();
+            return;
+        }
+        const DWORD number = static_cast<DWORD>(value);
+        Write(REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+    }
+    void SetText(const char* text)
+    {
+        Write(REG_SZ, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(std::strlen(text) + 1));
+    }
+
+private:
+    static void Write(DWORD type, const BYTE* data, DWORD size)
+    {
+        HKEY key;
+        if (::RegCreateKeyExA(HKEY_CURRENT_USER, kFoldermenuSwitchKey, 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &key, nullptr) != ERROR_SUCCESS)
+            return;
+        ::RegSetValueExA(key, kFoldermenuSwitchValue, 0, type, data, size);
+        ::RegCloseKey(key);
+    }
+    static void Remove()
+    {
+        HKEY key;
+        if (::RegOpenKeyExA(HKEY_CURRENT_USER, kFoldermenuSwitchKey, 0, KEY_SET_VALUE, &key) ==
+            ERROR_SUCCESS) {
+            ::RegDeleteValueA(key, kFoldermenuSwitchValue);
+            ::RegCloseKey(key);
+        }
+    }
+
+    bool m_bExisted = false;
+    DWORD m_savedType = 0;
+    BYTE m_saved[64] = {};
+    DWORD m_savedSize = 0;
+};
+
+// The registered extension, created as Explorer creates it; NULL when the
+// class cannot be created.
+inline IShellExtInit* CreateExtension()
+{
+    IShellExtInit* init = nullptr;
+    if (FAILED(::CoCreateInstance(CLSID_FoldermenuExtension, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IShellExtInit, reinterpret_cast<void**>(&init))))
+        return nullptr;
+    return init;
+}
+
+template <class T> T* As(IUnknown* object, REFIID iid)
+{
+    T* out = nullptr;
+    if (!object || FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&out))))
+        return nullptr;
+    return out;
+}
+
+// Class objects of this program under the classes of a table, registered
+// for the object's life.
+class CInProcessClasses {
+public:
+    explicit CInProcessClasses(const VxComServer& server) : m_server(server) {}
+    bool Register()
+    {
+        for (int i = 0; i < m_server.nClasses; ++i) {
+            IClassFactory* factory = nullptr;
+            if (FAILED(VxDllGetClassObject(m_server, *m_server.pClasses[i].pClsid, IID_IClassFactory,
+                                           reinterpret_cast<void**>(&factory))))
+                return false;
+            DWORD cookie = 0;
+            const HRESULT hr = ::CoRegisterClassObject(*m_server.pClasses[i].pClsid, factory,
+                                                       CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                                       &cookie);
+            factory->Release();
+            if (FAILED(hr))
+                return false;
+            m_cookies.push_back(cookie);
+        }
+        return true;
+    }
+    ~CInProcessClasses()
+    {
+        for (DWORD cookie : m_cookies)
+            ::CoRevokeClassObject(cookie);
+    }
+
+private:
+    VxComServer m_server;
+    std::vector<DWORD> m_cookies;
+};
+
+// The texts of a list value's items, in order.
+inline std::vector<std::string> TextsOf(const CParamValue& list)
+{
+    std::vector<std::string> texts;
+    CParamList copy(list);
+    for (int i = 0; i < copy.GetCount(); ++i) {
+        const char* t = copy.GetAt(i)->GetText();
+        texts.push_back(t ? t : "(not a text)");
+    }
+    return texts;
+}
+
+} // namespace foldermenutest
