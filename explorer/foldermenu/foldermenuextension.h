@@ -86,11 +86,6 @@ private:
     CFoldermenuExtension(const CFoldermenuExtension&) = delete;
     CFoldermenuExtension& operator=(const CFoldermenuExtension&) = delete;
 
-    // Sends one bridge command with the selection list under key 50; the
-    // bridge's answer (result key 0) replaces the list. Returns the result
-    // code, CLIENT_CALLFAILED when the call did not happen.
-    uint32_t CallBridge(uint32_t command);
-
     LONG m_nRef;
     CExplorerbridgeClient m_bridge;
     CParamList m_selection;  // the shell selection list, kept for the object's life
@@ -106,8 +101,8 @@ uint32_t ReadFoldermenuSwitch();
 // name in the internal '/' form, an existing folder with a trailing '/', a
 // name that exists as neither kept as given. A name that does not fit a
 // path buffer (MAX_PATH characters or more) would arrive cut and is left
-// out. Appends one text item (key 0) per name to paths.
-void ReadDroppedPaths(IDataObject* data, CParamList& paths);
+// out. Appends the names to paths in order.
+void ReadDroppedPaths(IDataObject* data, CTextBufArray& paths);
 
 // The class factory of the extension.
 class CFoldermenuFactory : public IClassFactory {

@@ -40,7 +40,7 @@ uint32_t ReadFoldermenuSwitch()
     return value;
 }
 
-void ReadDroppedPaths(IDataObject* data, CParamList& paths)
+void ReadDroppedPaths(IDataObject* data, CTextBufArray& paths)
 {
     if (!data)
         return;
@@ -63,9 +63,7 @@ void ReadDroppedPaths(IDataObject* data, CParamList& paths)
                 std::memset(name, 0, sizeof name);
                 if (::DragQueryFileA(drop, i, name, MAX_PATH) != length)
                     continue;
-                CParamValue item;
-                item.SetString(NormalisedPath(name).GetText());
-                paths.Add(item);
+                paths.Add(NormalisedPath(name));
             }
             ::GlobalUnlock(medium.hGlobal);
         }
@@ -121,26 +119,13 @@ ULONG CFoldermenuExtension::Release()
     return static_cast<ULONG>(n);
 }
 
-uint32_t CFoldermenuExtension::CallBridge(uint32_t command)
-{
-    CParamList params;
-    params.SetValue(EXPLORERBRIDGEKEY_SELECTION, m_selection);
-    const uint32_t result = m_bridge.Call(command, 0, &params);
-    if (m_bridge.LastCallFailed())
-        return CLIENT_CALLFAILED;
-    if (CParamValue* answer = params.FindItem(EXPLORERBRIDGEKEY_RESULT))
-        if (answer->GetType() == PARAM_LIST)
-            m_selection = *answer;
-    return result;
-}
-
 HRESULT CFoldermenuExtension::Initialize(PCIDLIST_ABSOLUTE, IDataObject* data, HKEY)
 {
     if (!IsActive())
         return E_NOTIMPL;
-    CParamList paths;
+    CTextBufArray paths;
     ReadDroppedPaths(data, paths);
-    m_selection.SetValue(SHELLSELKEY_PATHS, paths);
+    CExplorerbridgeClient::SetPaths(m_selection, paths);
     return S_OK;
 }
 
@@ -157,7 +142,7 @@ HRESULT CFoldermenuExtension::QueryContextMenu(HMENU menu, UINT, UINT firstId, U
     m_firstId = firstId;
     m_selection.SetDword(SHELLSELKEY_MENU, Address(menu));
     m_selection.SetDword(SHELLSELKEY_COMMANDID, firstId);
-    if (CallBridge(EXPLORERBRIDGECMD_BUILDMENU) != 0)
+    if (m_bridge.BuildMenu(m_selection) != 0)
         return MAKE_HRESULT(SEVERITY_SUCCESS, FACILITY_NULL, 0);
     const uint32_t next = m_selection.GetDword(SHELLSELKEY_COMMANDID, firstId);
     const uint32_t used = next > firstId ? next - firstId : 0;
@@ -176,7 +161,7 @@ HRESULT CFoldermenuExtension::InvokeCommand(CMINVOKECOMMANDINFO* info)
     if (HIWORD(verb) != 0) // a verb text: the extension has none
         return S_OK;
     m_selection.SetDword(SHELLSELKEY_COMMANDID, m_firstId + LOWORD(verb));
-    CallBridge(EXPLORERBRIDGECMD_INVOKE);
+    m_bridge.InvokeCommand(m_selection);
     return S_OK;
 }
 
@@ -203,7 +188,7 @@ HRESULT CFoldermenuExtension::AddPages(LPFNSVADDPROPSHEETPAGE addPage, LPARAM va
     m_selection.SetDword(SHELLSELKEY_ADDPAGEDATA, static_cast<uint32_t>(value));
     m_selection.SetDword(SHELLSELKEY_EXTENSION, Address(static_cast<IUnknown*>(
                                                     static_cast<IShellExtInit*>(this))));
-    CallBridge(EXPLORERBRIDGECMD_ADDPAGES);
+    m_bridge.AddPages(m_selection);
     return S_OK;
 }
 
