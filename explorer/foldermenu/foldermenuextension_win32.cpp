@@ -9,7 +9,8 @@
 
 namespace {
 
-uint32_t Address(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+// Addresses and handles travel as 32-bit values (type 40).
+int32_t Address(const void* p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p)); }
 
 // A path as the bridge gets it (see ReadDroppedPaths).
 CTextBuf NormalisedPath(const char* name)
@@ -140,11 +141,12 @@ HRESULT CFoldermenuExtension::QueryContextMenu(HMENU menu, UINT, UINT firstId, U
     if (flags & CMF_DEFAULTONLY)
         return E_NOTIMPL;
     m_firstId = firstId;
-    m_selection.SetDword(SHELLSELKEY_MENU, Address(menu));
-    m_selection.SetDword(SHELLSELKEY_COMMANDID, firstId);
+    m_selection.SetInt(SHELLSELKEY_MENU, Address(menu));
+    m_selection.SetInt(SHELLSELKEY_COMMANDID, static_cast<int32_t>(firstId));
     if (m_bridge.BuildMenu(m_selection) != 0)
         return MAKE_HRESULT(SEVERITY_SUCCESS, FACILITY_NULL, 0);
-    const uint32_t next = m_selection.GetDword(SHELLSELKEY_COMMANDID, firstId);
+    const uint32_t next = static_cast<uint32_t>(
+        m_selection.GetInt(SHELLSELKEY_COMMANDID, static_cast<int32_t>(firstId)));
     const uint32_t used = next > firstId ? next - firstId : 0;
     if (used > 0)
         m_bMenuBuilt = true;
@@ -160,7 +162,7 @@ HRESULT CFoldermenuExtension::InvokeCommand(CMINVOKECOMMANDINFO* info)
     const uintptr_t verb = reinterpret_cast<uintptr_t>(info->lpVerb);
     if (HIWORD(verb) != 0) // a verb text: the extension has none
         return S_OK;
-    m_selection.SetDword(SHELLSELKEY_COMMANDID, m_firstId + LOWORD(verb));
+    m_selection.SetInt(SHELLSELKEY_COMMANDID, static_cast<int32_t>(m_firstId + LOWORD(verb)));
     m_bridge.InvokeCommand(m_selection);
     return S_OK;
 }
@@ -184,9 +186,9 @@ HRESULT CFoldermenuExtension::AddPages(LPFNSVADDPROPSHEETPAGE addPage, LPARAM va
 {
     if (!IsActive())
         return E_NOTIMPL;
-    m_selection.SetDword(SHELLSELKEY_ADDPAGE, Address(reinterpret_cast<const void*>(addPage)));
-    m_selection.SetDword(SHELLSELKEY_ADDPAGEDATA, static_cast<uint32_t>(value));
-    m_selection.SetDword(SHELLSELKEY_EXTENSION, Address(static_cast<IUnknown*>(
+    m_selection.SetInt(SHELLSELKEY_ADDPAGE, Address(reinterpret_cast<const void*>(addPage)));
+    m_selection.SetInt(SHELLSELKEY_ADDPAGEDATA, static_cast<int32_t>(value));
+    m_selection.SetInt(SHELLSELKEY_EXTENSION, Address(static_cast<IUnknown*>(
                                                     static_cast<IShellExtInit*>(this))));
     m_bridge.AddPages(m_selection);
     return S_OK;

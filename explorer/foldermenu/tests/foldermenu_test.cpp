@@ -60,10 +60,11 @@ public:
         if (command == EXPLORERBRIDGECMD_BUILDMENU) {
             answer = g_bridge.buildAnswer;
             if (answer == 0)
-                selection.SetDword(SHELLSELKEY_COMMANDID,
-                                   selection.GetDword(SHELLSELKEY_COMMANDID) + g_bridge.itemsAdded);
+                selection.SetInt(SHELLSELKEY_COMMANDID,
+                                 selection.GetInt(SHELLSELKEY_COMMANDID) +
+                                     static_cast<int32_t>(g_bridge.itemsAdded));
         }
-        selection.SetDword(kMarkerKey, static_cast<uint32_t>(g_bridge.calls.size()));
+        selection.SetInt(kMarkerKey, static_cast<int32_t>(g_bridge.calls.size()));
         m_results.SetValue(EXPLORERBRIDGEKEY_RESULT, selection);
         return answer;
     }
@@ -74,6 +75,9 @@ IModuleApiTarget* CreateStandInBridge() { return g_bridge.absent ? nullptr : new
 const VxComClass kBridgeClass[] = {{&CLSID_ExplorerbridgeObject, &IID_IExplorerbridgeObject,
                                     "StandInBridge", "IStandInBridge", "T.Bridge.1", "T.Bridge",
                                     &CreateStandInBridge}};
+
+// An address or handle as the selection list carries it (type 40).
+int32_t Address(const void* p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p)); }
 
 std::vector<uint32_t> CommandsSeen()
 {
@@ -282,9 +286,8 @@ TEST_F(FoldermenuExtension, TheSelectionReachesTheBridgeInTheSuitesPathForm)
         ASSERT_EQ(CommandsSeen(), std::vector<uint32_t>{EXPLORERBRIDGECMD_BUILDMENU});
         const CParamList& sent = g_bridge.calls[0].selection;
         EXPECT_EQ(TextsOf(sent.GetList(SHELLSELKEY_PATHS)), c.expected);
-        EXPECT_EQ(sent.GetDword(SHELLSELKEY_MENU),
-                  static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Menu())));
-        EXPECT_EQ(sent.GetDword(SHELLSELKEY_COMMANDID), 40u);
+        EXPECT_EQ(sent.GetInt(SHELLSELKEY_MENU), Address(Menu()));
+        EXPECT_EQ(sent.GetInt(SHELLSELKEY_COMMANDID), 40);
         context->Release();
         init->Release();
     }
@@ -374,9 +377,9 @@ TEST_F(FoldermenuExtension, InvokingByOffsetSendsTheChosenIdentifierAndVerbTexts
     ASSERT_EQ(CommandsSeen(),
               (std::vector<uint32_t>{EXPLORERBRIDGECMD_BUILDMENU, EXPLORERBRIDGECMD_INVOKE}));
     const CParamList& sent = g_bridge.calls[1].selection;
-    EXPECT_EQ(sent.GetDword(SHELLSELKEY_COMMANDID), 102u);
+    EXPECT_EQ(sent.GetInt(SHELLSELKEY_COMMANDID), 102);
     EXPECT_EQ(TextsOf(sent.GetList(SHELLSELKEY_PATHS)), std::vector<std::string>{"C:/"});
-    EXPECT_EQ(sent.GetDword(kMarkerKey), 1u) << "the bridge's answer to the build replaced the list";
+    EXPECT_EQ(sent.GetInt(kMarkerKey), 1) << "the bridge's answer to the build replaced the list";
     context->Release();
     init->Release();
 }
@@ -422,13 +425,11 @@ TEST_F(FoldermenuExtension, AddPagesHandsTheBridgeTheCallbackItsValueAndTheObjec
     EXPECT_EQ(sheet->AddPages(callback, 0x5A5A), S_OK);
     ASSERT_EQ(CommandsSeen(), std::vector<uint32_t>{EXPLORERBRIDGECMD_ADDPAGES});
     const CParamList& sent = g_bridge.calls[0].selection;
-    EXPECT_EQ(sent.GetDword(SHELLSELKEY_ADDPAGE),
-              static_cast<uint32_t>(reinterpret_cast<uintptr_t>(callback)));
-    EXPECT_EQ(sent.GetDword(SHELLSELKEY_ADDPAGEDATA), 0x5A5Au);
+    EXPECT_EQ(sent.GetInt(SHELLSELKEY_ADDPAGE), Address(reinterpret_cast<const void*>(callback)));
+    EXPECT_EQ(sent.GetInt(SHELLSELKEY_ADDPAGEDATA), 0x5A5A);
     IUnknown* identity = As<IUnknown>(init, IID_IUnknown);
     ASSERT_NE(identity, nullptr);
-    EXPECT_EQ(sent.GetDword(SHELLSELKEY_EXTENSION),
-              static_cast<uint32_t>(reinterpret_cast<uintptr_t>(identity)));
+    EXPECT_EQ(sent.GetInt(SHELLSELKEY_EXTENSION), Address(identity));
     EXPECT_EQ(TextsOf(sent.GetList(SHELLSELKEY_PATHS)), std::vector<std::string>{"C:/"});
     EXPECT_EQ(sheet->ReplacePage(0, callback, 0), E_NOTIMPL);
     identity->Release();
