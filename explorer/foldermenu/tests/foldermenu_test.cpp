@@ -102,6 +102,7 @@ protected:
     {
         if (m_menu)
             ::DestroyMenu(m_menu);
+        m_classes.Revoke();
         ::CoUninitialize();
     }
 

@@ -228,11 +228,14 @@ public:
         }
         return true;
     }
-    ~CInProcessClasses()
+    // Before the test's COM ends.
+    void Revoke()
     {
         for (DWORD cookie : m_cookies)
             ::CoRevokeClassObject(cookie);
+        m_cookies.clear();
     }
+    ~CInProcessClasses() { Revoke(); }
 
 private:
     VxComServer m_server;
