@@ -246,9 +246,11 @@ TEST_F(FoldermenuEndToEnd, EachKindOfSelectionGetsItsSubmenuAndEachItemItsAction
         EXPECT_EQ(MenuTexts(submenu), c.items);
         // The identifiers follow one another from the first one given.
         UINT expectedId = first;
-        for (int i = 0; i < ::GetMenuItemCount(submenu); ++i)
-            if (!(::GetMenuState(submenu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR))
+        for (int i = 0; i < ::GetMenuItemCount(submenu); ++i) {
+            if (!(::GetMenuState(submenu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR)) {
                 EXPECT_EQ(::GetMenuItemID(submenu, i), expectedId++) << i;
+            }
+        }
 
         for (size_t offset = 0; offset < c.started.size(); ++offset) {
             SCOPED_TRACE(offset);
@@ -265,8 +267,9 @@ TEST_F(FoldermenuEndToEnd, EachKindOfSelectionGetsItsSubmenuAndEachItemItsAction
                                                 : static_cast<uint32_t>(SHREDDERUICMD_SHOW));
             EXPECT_EQ(g_actions[0].mode, c.started[offset].mode);
             EXPECT_EQ(g_actions[0].paths, c.paths);
-            if (g_actions[0].target == "shredder")
+            if (g_actions[0].target == "shredder") {
                 EXPECT_EQ(g_actions[0].text, "");
+            }
         }
         // An offset past the items and a verb text start nothing.
         g_actions.clear();

@@ -1,5 +1,4 @@
-// What the extension's tests share: a data object of Explorer's kind (a
-// CF_HDROP list of file names in global memory), the user's switch set for
+// What the extension's tests share: the user's switch set for
 // a test and put back afterwards, the registered extension created by its
 // class, and class objects of this program registered in-process under the
 // suite's classes (they take precedence over the registered modules).
@@ -13,6 +12,7 @@
 
 #include "explorer/foldermenu/foldermenuextension.h"
 #include "platform/comserver.h"
+#include "testing/dropdata.h"
 
 namespace foldermenutest {
 
@@ -24,105 +24,6 @@ inline std::string Native(std::string path)
             c = '\\';
     return path;
 }
-
-// The bytes of a DROPFILES block: the header, then each name and its
-// terminator, then one more terminator; wide names when wide is set.
-inline std::vector<BYTE> DropFilesBytes(const std::vector<std::string>& names, bool wide)
-{
-    std::vector<BYTE> bytes(sizeof(DROPFILES), 0);
-    DROPFILES* header = reinterpret_cast<DROPFILES*>(bytes.data());
-    header->pFiles = sizeof(DROPFILES);
-    header->fWide = wide ? TRUE : FALSE;
-    auto put = [&](const std::string& s) {
-        for (char c : s) {
-            bytes.push_back(static_cast<BYTE>(c));
-            if (wide)
-                bytes.push_back(0);
-        }
-        bytes.push_back(0);
-        if (wide)
-            bytes.push_back(0);
-    };
-    for (const std::string& name : names)
-        put(name);
-    put("");
-    return bytes;
-}
-
-// A data object that gives only CF_HDROP in global memory (content aspect),
-// a fresh copy at every request; with offerDrop false it gives nothing.
-class CDropData : public IDataObject {
-public:
-    explicit CDropData(const std::vector<std::string>& names, bool wide = false,
-                       bool offerDrop = true)
-        : m_bytes(DropFilesBytes(names, wide)), m_bOffer(offerDrop)
-    {
-    }
-    int Requests() const { return m_nRequests; }
-    LONG References() const { return m_nRef; }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDataObject))
-            return E_NOINTERFACE;
-        *ppv = static_cast<IDataObject*>(this);
-        AddRef();
-        return S_OK;
-    }
-    // Lives on the test's stack: the count only shows what is still held.
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++m_nRef); }
-    ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--m_nRef); }
-
-    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override
-    {
-        ++m_nRequests;
-        if (!format || !medium)
-            return E_INVALIDARG;
-        std::memset(medium, 0, sizeof *medium);
-        if (!m_bOffer || format->cfFormat != CF_HDROP || !(format->tymed & TYMED_HGLOBAL) ||
-            format->dwAspect != DVASPECT_CONTENT)
-            return DV_E_FORMATETC;
-        HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, m_bytes.size());
-        if (!memory)
-            return E_OUTOFMEMORY;
-        std::memcpy(::GlobalLock(memory), m_bytes.data(), m_bytes.size());
-        ::GlobalUnlock(memory);
-        medium->tymed = TYMED_HGLOBAL;
-        medium->hGlobal = memory;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override
-    {
-        return m_bOffer && format && format->cfFormat == CF_HDROP ? S_OK : DV_E_FORMATETC;
-    }
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
-    {
-        if (out)
-            out->ptd = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override
-    {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override
-    {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-
-private:
-    std::vector<BYTE> m_bytes;
-    bool m_bOffer;
-    LONG m_nRef = 1;
-    int m_nRequests = 0;
-};
 
 // The user's switch for one test (missing when value < 0), put back as it
 // was when the test ends.
