@@ -235,6 +235,9 @@ TEST_F(FoldermenuEndToEnd, EachKindOfSelectionGetsItsSubmenuAndEachItemItsAction
         HMENU menu = ::CreatePopupMenu();
         ::AppendMenuA(menu, MF_STRING, 1, "&Open");
 
+        // Explorer's question for the default verb only puts nothing in.
+        EXPECT_EQ(context->QueryContextMenu(menu, 0, first, first + 0x100, CMF_DEFAULTONLY), E_NOTIMPL);
+        EXPECT_EQ(::GetMenuItemCount(menu), 1);
         EXPECT_EQ(context->QueryContextMenu(menu, 0, first, first + 0x100, CMF_NORMAL),
                   MAKE_HRESULT(SEVERITY_SUCCESS, 0, c.started.size()));
         ASSERT_EQ(::GetMenuItemCount(menu), 3) << "a separator and the submenu above Explorer's item";
@@ -254,6 +257,11 @@ TEST_F(FoldermenuEndToEnd, EachKindOfSelectionGetsItsSubmenuAndEachItemItsAction
 
         for (size_t offset = 0; offset < c.started.size(); ++offset) {
             SCOPED_TRACE(offset);
+            // The status-bar text Explorer asks for: empty, and terminated.
+            char help[16];
+            std::memset(help, 'X', sizeof help);
+            EXPECT_EQ(context->GetCommandString(offset, GCS_HELPTEXTA, nullptr, help, sizeof help), S_OK);
+            EXPECT_EQ(help[0], 0);
             g_actions.clear();
             CMINVOKECOMMANDINFO invoke;
             std::memset(&invoke, 0, sizeof invoke);
