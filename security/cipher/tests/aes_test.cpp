@@ -174,7 +174,7 @@ void CbcInPieces(bool encrypt, const AesKey& key, const std::vector<size_t>& cut
 // Random keys, vectors and streams of 0 .. 40 blocks at odd addresses, in
 // random pieces: the key schedules of both paths are the same bytes, either
 // path's schedule serves the other, and both give the same cipher text,
-// chaining value and plain text back, out of place and in place.
+// chaining value and plain text back, in place and between two buffers.
 TEST(Aes, BothPathsGiveTheSameBytes)
 {
     if (!AesHardwareAvailable())
@@ -215,9 +215,10 @@ TEST(Aes, BothPathsGiveTheSameBytes)
             CbcInPieces(true, enc[1 - hw], RandomCuts(rng, blocks), chain[hw].data(), plain, out.data() + offset);
             cipher[hw].assign(out.begin() + offset, out.end());
 
+            // In place on even rounds, into another buffer on odd ones.
             std::vector<uint8_t> back = out, backChain = iv;
-            CbcInPieces(false, dec[1 - hw], RandomCuts(rng, blocks), backChain.data(), back.data() + offset,
-                        back.data() + offset);
+            CbcInPieces(false, dec[1 - hw], RandomCuts(rng, blocks), backChain.data(),
+                        round % 2 ? out.data() + offset : back.data() + offset, back.data() + offset);
             EXPECT_EQ(std::memcmp(back.data() + offset, plain, length), 0) << round << " hw " << hw;
             EXPECT_EQ(backChain, chain[hw]) << round << " hw " << hw;
         }
