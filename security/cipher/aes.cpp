@@ -2,7 +2,7 @@
 //
 // Where the processor has the AES instructions (AES-NI) they do the rounds:
 // CBC encryption one block after the other (each block needs the one
-// before), CBC decryption eight blocks interleaved, so that the rounds of
+// before), CBC decryption six blocks interleaved, so that the rounds of
 // different blocks overlap in the processor's pipeline. Their run time does
 // not depend on key or data. The key expansion there is the instructions'
 // own (AESKEYGENASSIST, and AESIMC for the decryption keys).
@@ -348,8 +348,9 @@ AES_HW VX_CRYPTO_REALIGN void CbcEncryptHw(const uint8_t* bytes, uint8_t* chain,
 }
 
 // Blocks decrypted side by side: the instructions of one round of
-// different blocks do not wait for each other.
-enum { AES_HW_LANES = 8 };
+// different blocks do not wait for each other. Six, so that on i386 (eight
+// vector registers) the blocks and a round key stay in registers.
+enum { AES_HW_LANES = 6 };
 
 #define AES_HW_DROUND(i)                                                            \
     do {                                                                            \
@@ -360,8 +361,6 @@ enum { AES_HW_LANES = 8 };
         s3 = _mm_aesdec_si128(s3, key);                                             \
         s4 = _mm_aesdec_si128(s4, key);                                             \
         s5 = _mm_aesdec_si128(s5, key);                                             \
-        s6 = _mm_aesdec_si128(s6, key);                                             \
-        s7 = _mm_aesdec_si128(s7, key);                                             \
     } while (0)
 
 AES_HW VX_CRYPTO_REALIGN void CbcDecryptHw(const uint8_t* bytes, uint8_t* chain, const uint8_t* in, uint8_t* out,
@@ -377,8 +376,6 @@ AES_HW VX_CRYPTO_REALIGN void CbcDecryptHw(const uint8_t* bytes, uint8_t* chain,
         __m128i s3 = _mm_xor_si128(LoadBlock(in + 3 * 16), k0);
         __m128i s4 = _mm_xor_si128(LoadBlock(in + 4 * 16), k0);
         __m128i s5 = _mm_xor_si128(LoadBlock(in + 5 * 16), k0);
-        __m128i s6 = _mm_xor_si128(LoadBlock(in + 6 * 16), k0);
-        __m128i s7 = _mm_xor_si128(LoadBlock(in + 7 * 16), k0);
         AES_HW_DROUND(1);
         AES_HW_DROUND(2);
         AES_HW_DROUND(3);
@@ -395,15 +392,11 @@ AES_HW VX_CRYPTO_REALIGN void CbcDecryptHw(const uint8_t* bytes, uint8_t* chain,
         s3 = _mm_aesdeclast_si128(s3, k10);
         s4 = _mm_aesdeclast_si128(s4, k10);
         s5 = _mm_aesdeclast_si128(s5, k10);
-        s6 = _mm_aesdeclast_si128(s6, k10);
-        s7 = _mm_aesdeclast_si128(s7, k10);
-        // The cipher blocks are read again here, not kept in registers
-        // (there are eight). in and out may be one buffer: the next chaining
-        // value is taken first, and the blocks are written last to first, so
-        // each cipher block is read before its place is overwritten.
-        const __m128i next = LoadBlock(in + 7 * 16);
-        StoreBlock(out + 7 * 16, _mm_xor_si128(s7, LoadBlock(in + 6 * 16)));
-        StoreBlock(out + 6 * 16, _mm_xor_si128(s6, LoadBlock(in + 5 * 16)));
+        // The cipher blocks are read again here, not kept in registers. in
+        // and out may be one buffer: the next chaining value is taken first,
+        // and the blocks are written last to first, so each cipher block is
+        // read before its place is overwritten.
+        const __m128i next = LoadBlock(in + 5 * 16);
         StoreBlock(out + 5 * 16, _mm_xor_si128(s5, LoadBlock(in + 4 * 16)));
         StoreBlock(out + 4 * 16, _mm_xor_si128(s4, LoadBlock(in + 3 * 16)));
         StoreBlock(out + 3 * 16, _mm_xor_si128(s3, LoadBlock(in + 2 * 16)));

@@ -152,7 +152,7 @@ std::vector<size_t> RandomCuts(std::mt19937& rng, size_t blocks)
 {
     std::vector<size_t> cuts{0};
     while (cuts.back() < blocks) {
-        const size_t step = rng() % 12; // 0 .. 11 blocks: empty calls, and more than one group of eight
+        const size_t step = rng() % 12; // 0 .. 11 blocks: empty calls, and more than one group of six
         cuts.push_back(cuts.back() + step < blocks ? cuts.back() + step : blocks);
     }
     for (size_t& c : cuts)
