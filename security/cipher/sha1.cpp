@@ -146,7 +146,12 @@ SHA1_HW VX_CRYPTO_REALIGN void CompressHardware(uint32_t state[5], const uint8_t
     __m128i e0 = _mm_set_epi32(int(state[4]), 0, 0, 0);
     __m128i e1;
     while (blocks--) {
-        const __m128i abcdBefore = abcd, eBefore = e0;
+        // e from before the block waits in a general register: in a vector
+        // register (i386 has eight) the compiler would keep the running e in
+        // memory instead, and the store and load back would lie on the path
+        // from one block to the next.
+        const __m128i abcdBefore = abcd;
+        const uint32_t eBefore = uint32_t(_mm_extract_epi32(e0, 3));
         const __m128i* p = reinterpret_cast<const __m128i*>(data);
         __m128i m0 = _mm_shuffle_epi8(_mm_loadu_si128(p), order);
         __m128i m1 = _mm_shuffle_epi8(_mm_loadu_si128(p + 1), order);
@@ -176,7 +181,7 @@ SHA1_HW VX_CRYPTO_REALIGN void CompressHardware(uint32_t state[5], const uint8_t
         SHA1_HW_STEP(19, e1, e0, m3, m0, m1, m2);
         // e0 holds abcd from before the last four steps: its a, turned, is
         // the new e.
-        e0 = _mm_sha1nexte_epu32(e0, eBefore);
+        e0 = _mm_sha1nexte_epu32(e0, _mm_insert_epi32(_mm_setzero_si128(), int(eBefore), 3));
         abcd = _mm_add_epi32(abcd, abcdBefore);
         data += SHA1_BLOCK_SIZE;
     }
