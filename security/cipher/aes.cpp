@@ -335,16 +335,21 @@ AES_HW VX_CRYPTO_REALIGN void DecryptBlockHw(const uint8_t* bytes, const uint8_t
 AES_HW VX_CRYPTO_REALIGN void CbcEncryptHw(const uint8_t* bytes, uint8_t* chain, const uint8_t* in, uint8_t* out,
                                            size_t blocks)
 {
-    const RoundKeys r = LoadRoundKeys(bytes);
-    __m128i c = LoadBlock(chain);
+    RoundKeys r = LoadRoundKeys(bytes);
+    // Each block waits for the one before, so the path from one to the next
+    // is kept to the rounds and one XOR: the loop carries d = c ^ k0 (the
+    // last round adds k10 ^ k0 for it), to which the plain text is added to
+    // give the next block's state after round key 0.
+    const __m128i k0 = r.k[0];
+    r.k[10] = _mm_xor_si128(r.k[10], k0);
+    __m128i d = _mm_xor_si128(LoadBlock(chain), k0);
     for (; blocks; --blocks) {
-        // Plain text ^ round key 0 does not wait for the block before.
-        c = EncryptRoundsHw(r, _mm_xor_si128(c, _mm_xor_si128(LoadBlock(in), r.k[0])));
-        StoreBlock(out, c);
+        d = EncryptRoundsHw(r, _mm_xor_si128(d, LoadBlock(in)));
+        StoreBlock(out, _mm_xor_si128(d, k0));
         in += AES_BLOCK_SIZE;
         out += AES_BLOCK_SIZE;
     }
-    StoreBlock(chain, c);
+    StoreBlock(chain, _mm_xor_si128(d, k0));
 }
 
 // Blocks decrypted side by side: the instructions of one round of
