@@ -277,79 +277,77 @@ AES_HW VX_CRYPTO_REALIGN void SetKeyHw(uint8_t* out, const uint8_t* keyBytes, bo
     }
 }
 
-// The eleven round keys as values: the compiler keeps what fits in
-// registers and the rest in (aligned) stack slots of its own.
-struct RoundKeys {
-    __m128i k[AES128_ROUNDS + 1];
+// The round keys are read from the schedule where a round needs them, not
+// copied into local values: eleven keys do not fit in the eight vector
+// registers of i386, so the compiler would keep copies in its stack frame,
+// and they would stay there after the call.
+class RoundKeys {
+public:
+    explicit RoundKeys(const uint8_t* bytes) : m_bytes(bytes) {}
+    AES_HW __m128i operator[](int i) const { return LoadBlock(m_bytes + 16 * i); }
+
+private:
+    const uint8_t* m_bytes;
 };
 
-AES_HW inline RoundKeys LoadRoundKeys(const uint8_t* bytes)
+// One block through rounds 1 .. 9 (round key 0 already added).
+AES_HW inline __m128i EncryptInnerRoundsHw(const RoundKeys& k, __m128i s)
 {
-    RoundKeys r;
-    for (int i = 0; i <= int(AES128_ROUNDS); ++i)
-        r.k[i] = LoadBlock(bytes + 16 * i);
-    return r;
+    s = _mm_aesenc_si128(s, k[1]);
+    s = _mm_aesenc_si128(s, k[2]);
+    s = _mm_aesenc_si128(s, k[3]);
+    s = _mm_aesenc_si128(s, k[4]);
+    s = _mm_aesenc_si128(s, k[5]);
+    s = _mm_aesenc_si128(s, k[6]);
+    s = _mm_aesenc_si128(s, k[7]);
+    s = _mm_aesenc_si128(s, k[8]);
+    return _mm_aesenc_si128(s, k[9]);
 }
 
-// One block through rounds 1 .. 10 (round key 0 already added).
-AES_HW inline __m128i EncryptRoundsHw(const RoundKeys& r, __m128i s)
+AES_HW inline __m128i DecryptRoundsHw(const RoundKeys& k, __m128i s)
 {
-    s = _mm_aesenc_si128(s, r.k[1]);
-    s = _mm_aesenc_si128(s, r.k[2]);
-    s = _mm_aesenc_si128(s, r.k[3]);
-    s = _mm_aesenc_si128(s, r.k[4]);
-    s = _mm_aesenc_si128(s, r.k[5]);
-    s = _mm_aesenc_si128(s, r.k[6]);
-    s = _mm_aesenc_si128(s, r.k[7]);
-    s = _mm_aesenc_si128(s, r.k[8]);
-    s = _mm_aesenc_si128(s, r.k[9]);
-    return _mm_aesenclast_si128(s, r.k[10]);
-}
-
-AES_HW inline __m128i DecryptRoundsHw(const RoundKeys& r, __m128i s)
-{
-    s = _mm_aesdec_si128(s, r.k[1]);
-    s = _mm_aesdec_si128(s, r.k[2]);
-    s = _mm_aesdec_si128(s, r.k[3]);
-    s = _mm_aesdec_si128(s, r.k[4]);
-    s = _mm_aesdec_si128(s, r.k[5]);
-    s = _mm_aesdec_si128(s, r.k[6]);
-    s = _mm_aesdec_si128(s, r.k[7]);
-    s = _mm_aesdec_si128(s, r.k[8]);
-    s = _mm_aesdec_si128(s, r.k[9]);
-    return _mm_aesdeclast_si128(s, r.k[10]);
+    s = _mm_aesdec_si128(s, k[1]);
+    s = _mm_aesdec_si128(s, k[2]);
+    s = _mm_aesdec_si128(s, k[3]);
+    s = _mm_aesdec_si128(s, k[4]);
+    s = _mm_aesdec_si128(s, k[5]);
+    s = _mm_aesdec_si128(s, k[6]);
+    s = _mm_aesdec_si128(s, k[7]);
+    s = _mm_aesdec_si128(s, k[8]);
+    s = _mm_aesdec_si128(s, k[9]);
+    return _mm_aesdeclast_si128(s, k[10]);
 }
 
 AES_HW VX_CRYPTO_REALIGN void EncryptBlockHw(const uint8_t* bytes, const uint8_t* in, uint8_t* out)
 {
-    const RoundKeys r = LoadRoundKeys(bytes);
-    StoreBlock(out, EncryptRoundsHw(r, _mm_xor_si128(LoadBlock(in), r.k[0])));
+    const RoundKeys k(bytes);
+    StoreBlock(out, _mm_aesenclast_si128(EncryptInnerRoundsHw(k, _mm_xor_si128(LoadBlock(in), k[0])), k[10]));
 }
 
 AES_HW VX_CRYPTO_REALIGN void DecryptBlockHw(const uint8_t* bytes, const uint8_t* in, uint8_t* out)
 {
-    const RoundKeys r = LoadRoundKeys(bytes);
-    StoreBlock(out, DecryptRoundsHw(r, _mm_xor_si128(LoadBlock(in), r.k[0])));
+    const RoundKeys k(bytes);
+    StoreBlock(out, DecryptRoundsHw(k, _mm_xor_si128(LoadBlock(in), k[0])));
 }
 
 AES_HW VX_CRYPTO_REALIGN void CbcEncryptHw(const uint8_t* bytes, uint8_t* chain, const uint8_t* in, uint8_t* out,
                                            size_t blocks)
 {
-    RoundKeys r = LoadRoundKeys(bytes);
+    const RoundKeys k(bytes);
     // Each block waits for the one before, so the path from one to the next
     // is kept to the rounds and one XOR: the loop carries d = c ^ k0 (the
     // last round adds k10 ^ k0 for it), to which the plain text is added to
     // give the next block's state after round key 0.
-    const __m128i k0 = r.k[0];
-    r.k[10] = _mm_xor_si128(r.k[10], k0);
-    __m128i d = _mm_xor_si128(LoadBlock(chain), k0);
+    __m128i d = _mm_xor_si128(LoadBlock(chain), k[0]);
     for (; blocks; --blocks) {
-        d = EncryptRoundsHw(r, _mm_xor_si128(d, LoadBlock(in)));
+        const __m128i k0 = k[0];
+        d = _mm_aesenclast_si128(EncryptInnerRoundsHw(k, _mm_xor_si128(d, LoadBlock(in))),
+                                 _mm_xor_si128(k[10], k0));
         StoreBlock(out, _mm_xor_si128(d, k0));
         in += AES_BLOCK_SIZE;
         out += AES_BLOCK_SIZE;
     }
-    StoreBlock(chain, _mm_xor_si128(d, k0));
+    StoreBlock(chain, _mm_xor_si128(d, k[0]));
 }
 
 // Blocks decrypted side by side: the instructions of one round of
@@ -359,7 +357,7 @@ enum { AES_HW_LANES = 6 };
 
 #define AES_HW_DROUND(i)                                                            \
     do {                                                                            \
-        const __m128i key = r.k[i];                                                 \
+        const __m128i key = k[i];                                                 \
         s0 = _mm_aesdec_si128(s0, key);                                             \
         s1 = _mm_aesdec_si128(s1, key);                                             \
         s2 = _mm_aesdec_si128(s2, key);                                             \
@@ -371,10 +369,10 @@ enum { AES_HW_LANES = 6 };
 AES_HW VX_CRYPTO_REALIGN void CbcDecryptHw(const uint8_t* bytes, uint8_t* chain, const uint8_t* in, uint8_t* out,
                                            size_t blocks)
 {
-    const RoundKeys r = LoadRoundKeys(bytes);
+    const RoundKeys k(bytes);
     __m128i c = LoadBlock(chain);
     for (; blocks >= AES_HW_LANES; blocks -= AES_HW_LANES) {
-        const __m128i k0 = r.k[0];
+        const __m128i k0 = k[0];
         __m128i s0 = _mm_xor_si128(LoadBlock(in + 0 * 16), k0);
         __m128i s1 = _mm_xor_si128(LoadBlock(in + 1 * 16), k0);
         __m128i s2 = _mm_xor_si128(LoadBlock(in + 2 * 16), k0);
@@ -390,7 +388,7 @@ AES_HW VX_CRYPTO_REALIGN void CbcDecryptHw(const uint8_t* bytes, uint8_t* chain,
         AES_HW_DROUND(7);
         AES_HW_DROUND(8);
         AES_HW_DROUND(9);
-        const __m128i k10 = r.k[10];
+        const __m128i k10 = k[10];
         s0 = _mm_aesdeclast_si128(s0, k10);
         s1 = _mm_aesdeclast_si128(s1, k10);
         s2 = _mm_aesdeclast_si128(s2, k10);
@@ -414,7 +412,7 @@ AES_HW VX_CRYPTO_REALIGN void CbcDecryptHw(const uint8_t* bytes, uint8_t* chain,
     }
     for (; blocks; --blocks) {
         const __m128i x = LoadBlock(in);
-        StoreBlock(out, _mm_xor_si128(DecryptRoundsHw(r, _mm_xor_si128(x, r.k[0])), c));
+        StoreBlock(out, _mm_xor_si128(DecryptRoundsHw(k, _mm_xor_si128(x, k[0])), c));
         c = x;
         in += AES_BLOCK_SIZE;
         out += AES_BLOCK_SIZE;
