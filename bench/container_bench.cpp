@@ -21,7 +21,10 @@
 // its text folder alone (a bound set by the ring shows as the same figure).
 //
 // As in crypto_bench, libcrypto's hardware paths are switched off unless
-// OPENSSL_ia32cap is set already, so that integer code meets integer code.
+// OPENSSL_ia32cap is set already, and ours run on the AES tables and the
+// integer SHA-1, so that integer code meets integer code. With
+// OPENSSL_ia32cap set to another mask (OPENSSL_ia32cap=~0: nothing cleared)
+// both sides use what the processor has.
 //
 //   build/host-bench/bench/container_bench [megabytes, default 100] [scratch folder]
 #include <algorithm>
@@ -45,6 +48,8 @@
 #include "containers/kapsel/container.h"
 #include "containers/kapsel/containerstreams.h"
 #include "containers/kapsel/tests/folderlisting.h"
+#include "security/cipher/aes.h"
+#include "security/cipher/sha1.h"
 
 namespace {
 
@@ -448,6 +453,9 @@ int main(int argc, char** argv)
         setenv("OPENSSL_ia32cap", kSoftwareOnly, 1);
         execv("/proc/self/exe", argv);
     }
+    const bool software = std::strcmp(std::getenv("OPENSSL_ia32cap"), kSoftwareOnly) == 0;
+    AesSelectPath(software ? AES_PATH_TABLE : AES_PATH_AUTO);
+    Sha1SelectPath(software ? SHA1_PATH_INTEGER : SHA1_PATH_AUTO);
     if (argc == 5 && std::strcmp(argv[1], "--peak") == 0) {
         // One pack of folder argv[3] into argv[4] with argv[2] workers; prints
         // the growth of the resident set's high-water mark in kB.
@@ -539,8 +547,9 @@ int main(int argc, char** argv)
     SetContainerWorkers(0);
     auto speed = [&](const Best& b) { return mb / b.seconds; };
     std::printf("best of %d rounds; %u cores; ours with 1 and %u workers, the reference on 1 and "
-                "%u threads\n",
-                rounds, cores, workers, cores);
+                "%u threads; OPENSSL_ia32cap=%s, our AES on the %s\n",
+                rounds, cores, workers, cores, std::getenv("OPENSSL_ia32cap"),
+                AesCurrentPath() == AES_PATH_HARDWARE ? "instructions" : "tables");
     std::printf("pack     ours 1: %7.2f MB/s  ours %u: %7.2f MB/s   reference 1: %7.2f MB/s  "
                 "reference %u: %7.2f MB/s\n",
                 speed(pack1), workers, speed(packN), speed(refPack1), cores, speed(refPackN));
