@@ -49,6 +49,9 @@ void CPrintEdit::SetFixedFont()
     font.lfHeight = kScreenFontHeight;
     font.lfWeight = FW_BOLD;
     font.lfCharSet = DEFAULT_CHARSET;
+    // The form's columns need a fixed pitch: where the face is missing the
+    // system is to choose another fixed-pitch face, not a proportional one.
+    font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
     std::strcpy(font.lfFaceName, kScreenFontFace);
     m_hScreenFont = ::CreateFontIndirectA(&font);
     m_bScreenFont = m_hScreenFont != nullptr;
