@@ -148,5 +148,8 @@ module keybridge Keybridge.KeybridgeObject 100 "Key exchange" shot=keybridge-mai
   page=9 shot=keybridge-respondcarrier page=10 shot=keybridge-respondname page=11 shot=keybridge-respondfinish \
   page=12 shot=keybridge-finalizegetcarrier page=13 shot=keybridge-finalizechoosekey \
   page=14 shot=keybridge-finalizefinish cancel
+# The order program: its six pages filled in as a customer fills them, its
+# about box, the message of an incomplete address and the close question.
+wine "$build/bin/cartwise_snap.exe" "$(winepath -w "$out")" || echo "no pictures of Cartwise"
 "$root/scripts/wine-prefix.sh" "$build" --stop
 kill "$vx_xvfb_pid" 2>/dev/null
