@@ -6,6 +6,7 @@
 // "FILE:", printing to the file the print-to-file question names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -162,6 +163,29 @@ bool InstallPrinter(const std::string& folder)
         return false;
     ::DeleteDC(dc);
     return true;
+}
+
+// A 24-bit BMP of w x h pixels whose header claims claimedHeight rows.
+std::vector<uint8_t> MakeBmp(int w, int h, uint32_t claimedHeight)
+{
+    const int row = (w * 3 + 3) & ~3;
+    std::vector<uint8_t> bmp(54 + static_cast<size_t>(row) * static_cast<size_t>(h), 0x80);
+    auto put = [&](size_t at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    std::fill(bmp.begin(), bmp.begin() + 54, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, static_cast<uint32_t>(bmp.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<uint32_t>(w), 4);
+    put(22, claimedHeight, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, static_cast<uint32_t>(row * h), 4);
+    return bmp;
 }
 
 class CProgram {
@@ -581,8 +605,8 @@ TEST_F(CartwiseProgram, WalksThePagesAndSavesCopiesAndPrintsTheOrder)
     EXPECT_EQ(CountOf(postscript, "%%Page:"), 2) << "the form and its comments fill two pages";
 }
 
-// Start-up refusals: a missing file (named with its quotes), a file that is
-// not a definition, a title picture of the wrong size.
+// Start-up: a missing file (named with its quotes), a file that is not a
+// definition, and the definition's title picture.
 TEST_F(CartwiseProgram, RefusesMissingAndInvalidDefinitionsAndAWrongTitlePicture)
 {
     {
@@ -610,42 +634,37 @@ TEST_F(CartwiseProgram, RefusesMissingAndInvalidDefinitionsAndAWrongTitlePicture
                       "urspr\xFCnglichen Form. Bitte wenden Sie sich an den Support.");
         EXPECT_EQ(program.WaitExit(10000), 0);
     }
-    {
-        // 454 x 56 pixels, 24 bits: refused, the built-in picture stays.
-        const int w = 454, h = 56, row = (w * 3 + 3) & ~3;
-        std::vector<uint8_t> bmp(54 + static_cast<size_t>(row) * h, 0x80);
-        auto put32 = [&](size_t at, uint32_t v) {
-            for (int i = 0; i < 4; ++i)
-                bmp[at + i] = static_cast<uint8_t>(v >> (8 * i));
-        };
-        bmp[0] = 'B';
-        bmp[1] = 'M';
-        put32(2, static_cast<uint32_t>(bmp.size()));
-        put32(6, 0);
-        put32(10, 54);
-        put32(14, 40);
-        put32(18, w);
-        put32(22, h);
-        put32(26, 1 | (24 << 16));
-        put32(30, 0);
-        put32(34, static_cast<uint32_t>(row * h));
-        put32(38, 0);
-        put32(42, 0);
-        put32(46, 0);
-        put32(50, 0);
+    // Title pictures: 454 x 56 is refused with its message; 454 x 55
+    // replaces the built-in picture; a file whose header claims more pixels
+    // than it holds is not given to the system (no message, built-in kept).
+    const struct {
+        const char* name;
+        int height;
+        uint32_t claimedHeight;
+        bool refusedWithMessage;
+        bool builtInShown;
+    } pictures[] = {
+        {"wrong size", 56, 56, true, true},
+        {"exact size", 55, 55, false, false},
+        {"short file", 55, 5500, false, true},
+    };
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.name);
         const std::string picture = m_folder.Path() + "title.bmp";
-        ASSERT_TRUE(WriteFile(picture, bmp));
+        ASSERT_TRUE(WriteFile(picture, MakeBmp(454, p.height, p.claimedHeight)));
         std::unique_ptr<COrderDefinition> shop(MakeShop());
         shop->m_strTitlePicture = WinPath(picture).c_str();
         const std::string path = m_folder.Path() + "picture.cwz";
         ASSERT_TRUE(WriteFile(path, WriteDefinitionBytes(*shop)));
         CProgram program(WinPath(path));
-        EXPECT_EQ(AnswerBox(program.Pid(), nullptr, IDOK),
-                  "Ung\xFCltiges Titelbild. Das Standard-Titelbild wird verwendet.");
+        if (p.refusedWithMessage)
+            EXPECT_EQ(AnswerBox(program.Pid(), nullptr, IDOK),
+                      "Ung\xFCltiges Titelbild. Das Standard-Titelbild wird verwendet.");
+        // A box would hold the start-up: a wizard that comes up had none.
         HWND sheet = WaitDialogWith(program.Pid(), 0x3024, 20000);
-        ASSERT_NE(sheet, nullptr) << "the wizard comes up with the built-in picture";
+        ASSERT_NE(sheet, nullptr) << "the wizard comes up";
         ASSERT_TRUE(WaitPage(sheet, kWelcome));
-        EXPECT_TRUE(dialogs::ItemVisible(CurrentPage(sheet), IDC_CARTWISE_TITLE));
+        EXPECT_EQ(dialogs::ItemVisible(CurrentPage(sheet), IDC_CARTWISE_TITLE), p.builtInShown);
         ::PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
         EXPECT_EQ(program.WaitExit(10000), 0);
     }
