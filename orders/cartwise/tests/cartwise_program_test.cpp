@@ -669,3 +669,53 @@ TEST_F(CartwiseProgram, RefusesMissingAndInvalidDefinitionsAndAWrongTitlePicture
         EXPECT_EQ(program.WaitExit(10000), 0);
     }
 }
+
+// A definition without products, surcharges, card payment, tax, comments
+// and customer number: the pages show only what it offers.
+TEST_F(CartwiseProgram, PagesShowOnlyWhatTheDefinitionOffers)
+{
+    std::unique_ptr<COrderDefinition> shop(MakeShop());
+    shop->m_aProducts.clear();
+    shop->m_aPayment.resize(1); // invoice only: no surcharge, no card
+    shop->m_dwTaxOffered = 0;
+    shop->m_dwCommentsOffered = 0;
+    shop->m_dwCustomerNumberOffered = 2; // only 1 shows the field
+    const std::string path = m_folder.Path() + "plain.cwz";
+    ASSERT_TRUE(WriteFile(path, WriteDefinitionBytes(*shop)));
+    CProgram program(WinPath(path));
+    HWND sheet = WaitDialogWith(program.Pid(), 0x3024, 20000);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(WaitPage(sheet, kWelcome));
+    Press(sheet, PSBTN_NEXT);
+
+    ASSERT_TRUE(WaitPage(sheet, kProducts));
+    HWND page = CurrentPage(sheet);
+    HWND header = reinterpret_cast<HWND>(::SendDlgItemMessageA(page, IDC_CARTWISE_PRODUCTLIST, LVM_GETHEADER, 0, 0));
+    EXPECT_EQ(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 0) << "no columns";
+    EXPECT_EQ(::SendDlgItemMessageA(page, IDC_CARTWISE_PRODUCTLIST, LVM_GETITEMCOUNT, 0, 0), 0);
+    EXPECT_EQ(WaitText(page, IDC_CARTWISE_TOTAL, "0.00 EUR"), "0.00 EUR");
+    Press(sheet, PSBTN_NEXT);
+    ASSERT_TRUE(WaitPage(sheet, kDelivery));
+    Press(sheet, PSBTN_NEXT);
+
+    ASSERT_TRUE(WaitPage(sheet, kPayment));
+    page = CurrentPage(sheet);
+    header = reinterpret_cast<HWND>(::SendDlgItemMessageA(page, IDC_CARTWISE_PAYMENTLIST, LVM_GETHEADER, 0, 0));
+    EXPECT_EQ(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 1) << "no price column";
+    for (int id : {IDC_CARTWISE_CARDGROUP, IDC_CARTWISE_CARDHOLDER, IDC_CARTWISE_CARDNUMBER, IDC_CARTWISE_CARDVALID,
+                   IDC_CARTWISE_CARDNAME, IDC_CARTWISE_TAX, IDC_CARTWISE_TAXRATE, IDC_CARTWISE_GRANDTOTAL,
+                   IDC_CARTWISE_GRANDTOTALLABEL})
+        EXPECT_FALSE(dialogs::ItemVisible(page, id)) << id;
+    EXPECT_EQ(dialogs::ItemText(page, IDC_CARTWISE_TOTALLABEL), "Summe:") << "the one amount is the total";
+    EXPECT_EQ(WaitText(page, IDC_CARTWISE_TOTAL, "5.00 EUR"), "5.00 EUR");
+    Press(sheet, PSBTN_NEXT);
+
+    ASSERT_TRUE(WaitPage(sheet, kCustomer));
+    page = CurrentPage(sheet);
+    for (int id : {IDC_CARTWISE_NOTES, IDC_CARTWISE_NOTESLABEL, IDC_CARTWISE_CUSTOMERNO, IDC_CARTWISE_CUSTOMERNOLABEL,
+                   IDC_CARTWISE_STATE})
+        EXPECT_FALSE(dialogs::ItemVisible(page, id)) << id;
+    EXPECT_TRUE(dialogs::ItemVisible(page, IDC_CARTWISE_COUNTRY));
+    ::PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(program.WaitExit(10000), 0);
+}
