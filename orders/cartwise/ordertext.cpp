@@ -156,11 +156,12 @@ std::string TwoDigits(int n)
 
 const int kWidth = 65;
 
+// Collects the lines in a growable buffer (a form can hold many products).
 class COrderTextWriter {
 public:
     void Line(const CString& s)
     {
-        m_text += s;
+        m_text.append(s.GetString(), static_cast<size_t>(s.GetLength()));
         m_text += "\r\n";
     }
     void Empty() { m_text += "\r\n"; }
@@ -170,24 +171,25 @@ public:
     {
         const char* p = s.GetString();
         const int n = s.GetLength();
-        CString line;
+        int start = 0;
         for (int i = 0; i < n; ++i) {
-            if (p[i] == '\r' || p[i] == '\n') {
-                Line(line);
-                line.Empty();
-                if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')
-                    ++i;
-            } else {
-                line += p[i];
-            }
+            if (p[i] != '\r' && p[i] != '\n')
+                continue;
+            m_text.append(p + start, static_cast<size_t>(i - start));
+            m_text += "\r\n";
+            if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')
+                ++i;
+            start = i + 1;
         }
-        if (!line.IsEmpty() || n == 0 || (p[n - 1] != '\n' && p[n - 1] != '\r'))
-            Line(line);
+        if (start < n || n == 0) {
+            m_text.append(p + start, static_cast<size_t>(n - start));
+            m_text += "\r\n";
+        }
     }
-    const CString& Text() const { return m_text; }
+    CString Text() const { return CString(m_text.data(), static_cast<int>(m_text.size())); }
 
 private:
-    CString m_text;
+    std::string m_text;
 };
 
 CString Repeat(char c, int n)
@@ -253,22 +255,22 @@ CString JoinText(const char* a, const char* b)
 
 CString RemoveChar(const char* pszText, char ch)
 {
-    CString s;
+    std::string s;
     for (const char* p = pszText ? pszText : ""; *p; ++p) {
         if (*p != ch)
             s += *p;
     }
-    return s;
+    return CString(s.c_str());
 }
 
 CString DigitsOnly(const char* pszText)
 {
-    CString s;
+    std::string s;
     for (const char* p = pszText ? pszText : ""; *p; ++p) {
         if (IsDigit(*p))
             s += *p;
     }
-    return s;
+    return CString(s.c_str());
 }
 
 int ParseSignedInt(const char* pszText)

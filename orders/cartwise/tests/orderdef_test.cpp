@@ -53,7 +53,9 @@ void ExpectDefaults(const COrderDefinition& d)
 
 } // namespace
 
-// The writer lays a document out exactly as a hand-built file.
+// The writer lays a document out exactly as a hand-built file (every empty
+// list, card names, phones and e-mail addresses included, with its full
+// four-byte count).
 TEST(OrderDefinitionFile, EmptyDefinitionLayoutByteForByte)
 {
     COrderDefinition d;
@@ -147,16 +149,6 @@ TEST(OrderDefinitionFile, Utf16StringsBecomeTheProgramsCodePage)
     twice.Byte(0xFF).Word(0xFFFE).Byte(0xFF).Word(0xFFFE).Byte(0);
     ReadOneString(twice.Bytes(), bFailed);
     EXPECT_TRUE(bFailed);
-}
-
-TEST(OrderDefinitionFile, EmptyListsCarryAFullCount)
-{
-    // Card names, phones, kinds and e-mail addresses: four zero bytes each.
-    COrderDefinition d;
-    d.m_dwValid = 1;
-    const Bytes b = WriteDefinitionBytes(d);
-    const Bytes expected = DefinitionWithVendor(EmptyContact103(3)).Bytes();
-    EXPECT_EQ(expected.size(), b.size());
 }
 
 TEST(OrderDefinitionFile, RefusedHeadersLeaveTheDefaults)
