@@ -148,6 +148,29 @@ module keybridge Keybridge.KeybridgeObject 100 "Key exchange" shot=keybridge-mai
   page=9 shot=keybridge-respondcarrier page=10 shot=keybridge-respondname page=11 shot=keybridge-respondfinish \
   page=12 shot=keybridge-finalizegetcarrier page=13 shot=keybridge-finalizechoosekey \
   page=14 shot=keybridge-finalizefinish cancel
+# The hash page of Explorer's property sheets, as the Explorer bridge adds it
+# for a file (its digest shown at once) and for a folder (computed on a
+# double-click).
+for what in "file:C:\\windows\\win.ini" "folder:C:\\windows\\Fonts\\"; do
+  wine "$build/tools/vxsnap.exe" shellpage "${what#*:}" "$(winepath -w "$out/explorerbridge-hashpage-${what%%:*}.bmp")" ||
+    echo "no picture of the hash page (${what%%:*})"
+done
+# The Explorer extension (switched on in this prefix only), asked as
+# Explorer asks it: the context menu of a file with the suite's submenu
+# opened, the same for a container, and the file's property sheet with the
+# hash page.
+wine reg add 'HKCU\Software\Korvel\Verdanix\3' /v ShellExtensionActive /t REG_DWORD /d 1 /f \
+  >/dev/null 2>&1
+explorer_files="$build/screenshot-files"
+mkdir -p "$explorer_files"
+printf 'Minutes of the meeting on Thursday.\r\n' >"$explorer_files/Minutes.txt"
+printf 'not a real container' >"$explorer_files/Papers.vxp"
+for shot in "menu Minutes.txt foldermenu-file" "menu Papers.vxp foldermenu-container" \
+            "page Minutes.txt foldermenu-hashpage"; do
+  set -- $shot
+  wine "$build/tools/vxsnap.exe" explorer "$1" "$(winepath -w "$explorer_files/$2")" \
+    "$(winepath -w "$out/$3.bmp")" || echo "no picture of $3"
+done
 # The order program: its six pages filled in as a customer fills them, its
 # about box, the message of an incomplete address and the close question.
 wine "$build/bin/cartwise_snap.exe" "$(winepath -w "$out")" || echo "no pictures of Cartwise"
