@@ -11,6 +11,7 @@
 #include "orders/cartwise/orderdef.h"
 #include "orders/cartwise/ordertext.h"
 #include "platform/win32.h"
+#include "testing/screencapture.h"
 
 #include <commctrl.h>
 #include <prsht.h>
@@ -20,44 +21,10 @@ namespace {
 bool SaveWindow(HWND window, const std::string& path)
 {
     RECT r;
-    if (!::GetWindowRect(window, &r))
+    if (!::GetWindowRect(window, &r) || !SaveScreenRect(r, path.c_str()))
         return false;
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    if (w <= 0 || h <= 0)
-        return false;
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HBITMAP bmp = ::CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = ::SelectObject(mem, bmp);
-    ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ::SelectObject(mem, old);
-    BITMAPINFOHEADER bi = {};
-    bi.biSize = sizeof bi;
-    bi.biWidth = w;
-    bi.biHeight = h;
-    bi.biPlanes = 1;
-    bi.biBitCount = 24;
-    const int row = (w * 3 + 3) & ~3;
-    std::vector<unsigned char> pixels(static_cast<size_t>(row) * static_cast<size_t>(h));
-    ::GetDIBits(mem, bmp, 0, static_cast<UINT>(h), pixels.data(), reinterpret_cast<BITMAPINFO*>(&bi),
-                DIB_RGB_COLORS);
-    ::DeleteObject(bmp);
-    ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
-    BITMAPFILEHEADER fh = {};
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof fh + sizeof bi;
-    fh.bfSize = fh.bfOffBits + static_cast<DWORD>(pixels.size());
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    std::fwrite(&fh, sizeof fh, 1, f);
-    std::fwrite(&bi, sizeof bi, 1, f);
-    std::fwrite(pixels.data(), 1, pixels.size(), f);
-    const bool ok = std::fclose(f) == 0;
-    if (ok)
-        std::printf("saved %s\n", path.c_str());
-    return ok;
+    std::printf("saved %s\n", path.c_str());
+    return true;
 }
 
 template <class F> bool WaitFor(DWORD ms, F cond)
