@@ -171,5 +171,8 @@ for shot in "menu Minutes.txt foldermenu-file" "menu Papers.vxp foldermenu-conta
   wine "$build/tools/vxsnap.exe" explorer "$1" "$(winepath -w "$explorer_files/$2")" \
     "$(winepath -w "$out/$3.bmp")" || echo "no picture of $3"
 done
+# The order program: its six pages filled in as a customer fills them, its
+# about box, the message of an incomplete address and the close question.
+wine "$build/bin/cartwise_snap.exe" "$(winepath -w "$out")" || echo "no pictures of Cartwise"
 "$root/scripts/wine-prefix.sh" "$build" --stop
 kill "$vx_xvfb_pid" 2>/dev/null
