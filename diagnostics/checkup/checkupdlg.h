@@ -44,4 +44,5 @@ private:
     CString m_status;
     HICON m_hIcon;
     HICON m_hSmallIcon;
+    bool m_bRunning; // a run is writing the log
 };

@@ -24,7 +24,8 @@ CString DialogCaption(HWND window)
 
 } // namespace
 
-CDiagnosticsDlg::CDiagnosticsDlg() : CDialogWindow(::GetModuleHandleA(nullptr), IDD_CHECKUP)
+CDiagnosticsDlg::CDiagnosticsDlg()
+    : CDialogWindow(::GetModuleHandleA(nullptr), IDD_CHECKUP), m_bRunning(false)
 {
     HINSTANCE self = ::GetModuleHandleA(nullptr);
     m_hIcon = static_cast<HICON>(::LoadImageA(self, MAKEINTRESOURCEA(IDI_CHECKUP), IMAGE_ICON,
@@ -104,16 +105,22 @@ uint32_t CDiagnosticsDlg::ReportToDialog(uint32_t kind, uint32_t text, uint32_t 
 void CDiagnosticsDlg::SetStatus(const char* text)
 {
     m_status = text;
-    UpdateControls();
+    // Only the status line: the log field gets the report once it is over.
+    SetItemText(IDC_CHECKUP_STATUS, m_status);
     ::UpdateWindow(GetHandle());
 }
 
 void CDiagnosticsDlg::AppendLogLine(const char* text)
 {
-    UpdateFromControls();
+    if (!m_bRunning)
+        UpdateFromControls();
     m_log += text;
     m_log += "\r\n";
-    UpdateControls();
+    // During a run the field gets the whole report once, at its end: the
+    // dialog is not repainted between lines anyway, and setting hundreds
+    // of lines one by one costs seconds.
+    if (!m_bRunning)
+        UpdateControls();
 }
 
 void CDiagnosticsDlg::ClearLog()
@@ -129,7 +136,10 @@ void CDiagnosticsDlg::OnStartDiagnostics()
                            static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)), 0};
     HCURSOR previous = ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32514) /* IDC_WAIT */));
     ClearLog();
+    m_bRunning = true;
     RunDiagnostics(&sink);
+    m_bRunning = false;
+    UpdateControls();
     ::SetCursor(previous);
     ShowItem(IDC_CHECKUP_SAVE, true);
 }
