@@ -8,7 +8,7 @@ packages=(
   g++ g++-multilib clang libclang-rt-14-dev
   g++-mingw-w64-i686 libz-mingw-w64-dev mingw-w64-tools
   wine wine32:i386
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils openbox
   zlib1g-dev:i386
   libssl-dev:i386 libgmp-dev:i386
   libbenchmark-dev:i386

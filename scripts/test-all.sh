@@ -39,7 +39,7 @@ done
 
 # A display for the tests that open windows, and the Wine prefix.
 . "$root/scripts/xvfb.sh"
-vx_start_xvfb 91 120
+vx_start_xvfb 91 120 wm
 xvfb_pid=$vx_xvfb_pid
 "$root/scripts/wine-prefix.sh" "$build/win32" || { echo "the Wine prefix could not be made"; exit 1; }
 cleanup() {

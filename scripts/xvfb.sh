@@ -1,6 +1,11 @@
-# Sourced: vx_start_xvfb FIRST LAST starts Xvfb on the first free display
+# Sourced: vx_start_xvfb FIRST LAST [wm] starts Xvfb on the first free display
 # number of the range when DISPLAY is empty, exports DISPLAY and sets
-# vx_xvfb_pid (empty when a display was there already).
+# vx_xvfb_pid (empty when a display was there already). With "wm" it also
+# starts a window manager (openbox) on that display; it ends with Xvfb.
+#
+# The tests want the window manager: without one, Wine waits up to two
+# seconds for each window it hides to be withdrawn. Openbox keeps the
+# positions the programs give their windows.
 vx_start_xvfb() {
   vx_xvfb_pid=
   [ -n "${DISPLAY:-}" ] && return 0
@@ -13,4 +18,8 @@ vx_start_xvfb() {
     break
   done
   sleep 1
+  if [ "${3:-}" = wm ] && command -v openbox >/dev/null; then
+    openbox </dev/null >/dev/null 2>&1 &
+    sleep 1
+  fi
 }
