@@ -148,5 +148,11 @@ module keybridge Keybridge.KeybridgeObject 100 "Key exchange" shot=keybridge-mai
   page=9 shot=keybridge-respondcarrier page=10 shot=keybridge-respondname page=11 shot=keybridge-respondfinish \
   page=12 shot=keybridge-finalizegetcarrier page=13 shot=keybridge-finalizechoosekey \
   page=14 shot=keybridge-finalizefinish cancel
+# The diagnostics program: its dialog before a run and with the report of
+# one (the installation folder as the main program records it).
+wine reg add 'HKCU\Software\Korvel\Verdanix\3' /v ClientDirectory /d "$(winepath -w "$build/bin")" /f \
+  >/dev/null 2>&1
+wine "$build/bin/checkup_snap.exe" "$(winepath -w "$out/checkup-start.bmp")" \
+  "$(winepath -w "$out/checkup-report.bmp")" || echo "no picture of the diagnostics program"
 "$root/scripts/wine-prefix.sh" "$build" --stop
 kill "$vx_xvfb_pid" 2>/dev/null
