@@ -7,8 +7,6 @@
 #include "platform/dialog.h"
 #include "platform/win32.h"
 
-#include <commdlg.h>
-
 class CDiagnosticsDlg : public CDialogWindow {
 public:
     CDiagnosticsDlg();
@@ -23,11 +21,6 @@ public:
 
     void OnStartDiagnostics();
     void OnSaveLog();
-
-    // The save dialog; tests put a stand-in here.
-    static BOOL(WINAPI* s_pfnGetSaveFileName)(OPENFILENAMEA* ofn);
-
-    const CString& GetLog() const { return m_log; }
 
 protected:
     BOOL OnInitDialog() override;

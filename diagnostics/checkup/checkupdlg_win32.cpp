@@ -8,8 +8,6 @@
 #include "diagnostics/checkup/checkupres.h"
 #include "diagnostics/checkup/checkupsystem.h"
 
-BOOL(WINAPI* CDiagnosticsDlg::s_pfnGetSaveFileName)(OPENFILENAMEA*) = &::GetSaveFileNameA;
-
 namespace {
 
 const char kSavedText[] = "The log file has been saved";
@@ -164,7 +162,7 @@ bool CDiagnosticsDlg::AskSaveLogFileName(CString& out)
     ofn.lpstrTitle = caption;
     ofn.lpstrDefExt = "txt";
     ofn.Flags = OFN_EXPLORER | OFN_LONGNAMES | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (!s_pfnGetSaveFileName(&ofn) || !file[0])
+    if (!::GetSaveFileNameA(&ofn) || !file[0])
         return false;
     out = file;
     return true;
