@@ -163,6 +163,9 @@ class CWizardClient : public CModuleClient {
 public:
     VX_CLIENT_CONSTRUCTORS(CWizardClient, WizardObject)
     uint32_t Show(CParamList* list);
+    // WIZARDCMD_SHOWWITH: the window with a start mode (WIZARDMODE_*) and
+    // the paths (copied by the window; NULL: none).
+    uint32_t ShowWith(int32_t mode, const CTextBufArray* paths);
 };
 
 class CKapselClient : public CModuleClient {
@@ -311,9 +314,29 @@ public:
     // Key 200 is the hash object's include-names switch (hashing cannot be
     // cancelled, so the shortcut carries no cancel flag).
     uint32_t HashFolder(const char* path, int32_t includeNames, CParamValue& out, ProgressSink* progress);
+    // HASHCMD_PATH: a file or a folder (with its trailing '/'), as it is.
+    uint32_t HashPath(const char* path, int32_t includeNames, CParamValue& out, ProgressSink* progress);
     // SHA-1 of a text's characters (HASHCMD_STRING): the result code; out
     // receives the digest (unchanged when the result has none).
     uint32_t HashString(const char* text, CParamValue& out);
+};
+
+// The Explorer bridge. Each call sends the shell selection list under
+// EXPLORERBRIDGEKEY_SELECTION; when the bridge answers with a list under
+// EXPLORERBRIDGEKEY_RESULT, that list replaces selection. Returns the call's
+// result code (CLIENT_CALLFAILED when it did not get through; selection is
+// then unchanged).
+class CExplorerbridgeClient : public CModuleClient {
+public:
+    VX_CLIENT_CONSTRUCTORS(CExplorerbridgeClient, ExplorerbridgeObject)
+    uint32_t BuildMenu(CParamList& selection);
+    uint32_t InvokeCommand(CParamList& selection);
+    uint32_t AddPages(CParamList& selection);
+
+    // The paths of a shell selection list (SHELLSELKEY_PATHS: a list of
+    // text items, in order): replaced by paths / appended to out.
+    static void SetPaths(CParamList& selection, const CTextBufArray& paths);
+    static void GetPaths(const CParamList& selection, CTextBufArray& out);
 };
 
 class CPasswordHelperClient : public CModuleClient {
@@ -369,7 +392,6 @@ VX_PLAIN_CLIENT(CVaultbookUIConfigClient, VaultbookUIConfigObject)
 VX_PLAIN_CLIENT(CSafeUIConfigClient, SafeUIConfigObject)
 VX_PLAIN_CLIENT(CCompressionClient, CompressionObject)
 VX_PLAIN_CLIENT(CSharedConfigClient, SharedConfigObject)
-VX_PLAIN_CLIENT(CExplorerbridgeClient, ExplorerbridgeObject)
 VX_PLAIN_CLIENT(CShredderUIConfigClient, ShredderUIConfigObject)
 VX_PLAIN_CLIENT(CDeskboltUIConfigClient, DeskboltUIConfigObject)
 #undef VX_PLAIN_CLIENT

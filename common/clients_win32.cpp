@@ -8,6 +8,7 @@
 #include "common/protocol/cipher.h"
 #include "common/protocol/deskbolt.h"
 #include "common/protocol/entropia.h"
+#include "common/protocol/explorerbridge.h"
 #include "common/protocol/facekit.h"
 #include "common/protocol/groundwork.h"
 #include "common/protocol/kapsel.h"
@@ -542,6 +543,14 @@ uint32_t CWizardClient::Show(CParamList* list)
     return Call(WIZARDCMD_SHOW, BlockParam(), list ? list : &local);
 }
 
+uint32_t CWizardClient::ShowWith(int32_t mode, const CTextBufArray* paths)
+{
+    CParamList list;
+    list.SetInt(WIZARDKEY_MODE, mode, 0);
+    list.SetInt(WIZARDKEY_PATHS, Address(paths), 0);
+    return SendCode(*this, WIZARDCMD_SHOWWITH, 0, list);
+}
+
 // ---- CKapselClient ---------------------------------------------------------------
 
 uint32_t CKapselClient::SetWorkFolder(const char* folder)
@@ -946,11 +955,80 @@ uint32_t CHashClient::HashFolder(const char* path, int32_t includeNames, CParamV
     return WithValueResult(*this, HASHCMD_FOLDER, 0, list, HASHKEY_DIGEST, out);
 }
 
+uint32_t CHashClient::HashPath(const char* path, int32_t includeNames, CParamValue& out,
+                               ProgressSink* progress)
+{
+    CParamList list;
+    list.SetString(HASHKEY_INPUT, path, 0);
+    list.SetInt(HASHKEY_PROGRESS, Address(progress), 0);
+    list.SetInt(HASHKEY_INCLUDENAMES, includeNames, 0);
+    return WithValueResult(*this, HASHCMD_PATH, 0, list, HASHKEY_DIGEST, out);
+}
+
 uint32_t CHashClient::HashString(const char* text, CParamValue& out)
 {
     CParamList list;
     list.SetString(HASHKEY_INPUT, text, 0);
     return WithValueResult(*this, HASHCMD_STRING, 0, list, HASHKEY_DIGEST, out);
+}
+
+// ---- CExplorerbridgeClient --------------------------------------------------------
+
+namespace {
+uint32_t SendSelection(CExplorerbridgeClient& client, uint32_t command, CParamList& selection)
+{
+    CParamList list;
+    list.SetValue(EXPLORERBRIDGEKEY_SELECTION, selection, 0);
+    Sent s = Send(client, command, 0, list);
+    if (!s.ok)
+        return CLIENT_CALLFAILED;
+    const CParamValue* answer = list.FindItem(EXPLORERBRIDGEKEY_RESULT);
+    if (answer && answer->GetType() == PARAM_LIST) {
+        uint16_t keep = selection.GetKey();
+        selection.AssignFrom(*answer);
+        selection.SetKey(keep);
+    }
+    return s.result;
+}
+} // namespace
+
+uint32_t CExplorerbridgeClient::BuildMenu(CParamList& selection)
+{
+    return SendSelection(*this, EXPLORERBRIDGECMD_BUILDMENU, selection);
+}
+
+uint32_t CExplorerbridgeClient::InvokeCommand(CParamList& selection)
+{
+    return SendSelection(*this, EXPLORERBRIDGECMD_INVOKE, selection);
+}
+
+uint32_t CExplorerbridgeClient::AddPages(CParamList& selection)
+{
+    return SendSelection(*this, EXPLORERBRIDGECMD_ADDPAGES, selection);
+}
+
+void CExplorerbridgeClient::SetPaths(CParamList& selection, const CTextBufArray& paths)
+{
+    CParamList list;
+    for (int i = 0; i < paths.GetCount(); ++i) {
+        CParamValue text;
+        text.SetString(paths.ElementAt(i)->GetText());
+        list.Add(text);
+    }
+    selection.SetValue(SHELLSELKEY_PATHS, list, 1);
+}
+
+void CExplorerbridgeClient::GetPaths(const CParamList& selection, CTextBufArray& out)
+{
+    const CParamValue* v = selection.FindItem(SHELLSELKEY_PATHS);
+    if (!v || v->GetType() != PARAM_LIST)
+        return;
+    CParamValueArray* items = v->GetArray();
+    for (int i = 0; items && i < items->GetCount(); ++i) {
+        const CParamValue* item = items->ElementAt(i);
+        if (item->GetType() == PARAM_TEXT)
+            out.Add(CTextBuf(item->GetText()));
+    }
 }
 
 uint16_t CPasswordHelperClient::CheckValue(const char* text, const char* suffix)

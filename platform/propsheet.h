@@ -91,6 +91,10 @@ protected:
     virtual BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
     // The data exchange of UpdateData. Default: nothing, true.
     virtual bool DoDataExchange(bool save);
+    // A fresh handle of the page's record with the system's page callback
+    // (PSP_USECALLBACK; lParam of the record the callback gets is the page),
+    // for a sheet that another program runs; NULL on failure.
+    HPROPSHEETPAGE MakeHandle(LPFNPSPCALLBACKA callback);
 
 private:
     friend class CPropertySheet;

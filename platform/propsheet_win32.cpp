@@ -69,7 +69,9 @@ void CPropertyPage::SetTitle(const char* title)
     }
 }
 
-HPROPSHEETPAGE CPropertyPage::MakeHandle()
+HPROPSHEETPAGE CPropertyPage::MakeHandle() { return MakeHandle(nullptr); }
+
+HPROPSHEETPAGE CPropertyPage::MakeHandle(LPFNPSPCALLBACKA callback)
 {
     if (!m_hResources ||
         !::FindResourceA(m_hResources, MAKEINTRESOURCEA(m_nTemplate), MAKEINTRESOURCEA(5)))
@@ -82,7 +84,13 @@ HPROPSHEETPAGE CPropertyPage::MakeHandle()
     m_psp.lParam = reinterpret_cast<LPARAM>(this);
     if (m_psp.dwFlags & PSP_USETITLE)
         m_psp.pszTitle = m_strTitle.GetString();
-    return ::CreatePropertySheetPageA(&m_psp);
+    m_psp.pfnCallback = callback;
+    if (callback)
+        m_psp.dwFlags |= PSP_USECALLBACK;
+    HPROPSHEETPAGE handle = ::CreatePropertySheetPageA(&m_psp);
+    m_psp.dwFlags &= ~static_cast<DWORD>(PSP_USECALLBACK);
+    m_psp.pfnCallback = nullptr;
+    return handle;
 }
 
 bool CPropertyPage::UpdateData(bool save) { return DoDataExchange(save); }

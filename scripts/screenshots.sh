@@ -148,6 +148,13 @@ module keybridge Keybridge.KeybridgeObject 100 "Key exchange" shot=keybridge-mai
   page=9 shot=keybridge-respondcarrier page=10 shot=keybridge-respondname page=11 shot=keybridge-respondfinish \
   page=12 shot=keybridge-finalizegetcarrier page=13 shot=keybridge-finalizechoosekey \
   page=14 shot=keybridge-finalizefinish cancel
+# The hash page of Explorer's property sheets, as the Explorer bridge adds it
+# for a file (its digest shown at once) and for a folder (computed on a
+# double-click).
+for what in "file:C:\\windows\\win.ini" "folder:C:\\windows\\Fonts\\"; do
+  wine "$build/tools/vxsnap.exe" shellpage "${what#*:}" "$(winepath -w "$out/explorerbridge-hashpage-${what%%:*}.bmp")" ||
+    echo "no picture of the hash page (${what%%:*})"
+done
 # The diagnostics program: its dialog before a run and with the report of
 # one (the installation folder as the main program records it).
 wine reg add 'HKCU\Software\Korvel\Verdanix\3' /v ClientDirectory /d "$(winepath -w "$build/bin")" /f \

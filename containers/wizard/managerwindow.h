@@ -12,6 +12,7 @@
 
 #include "common/clients.h"
 #include "common/progressforward.h"
+#include "common/protocol/wizard.h"
 #include "common/textbuf.h"
 #include "containers/wizard/filelist.h"
 #include "platform/dialog.h"
@@ -26,15 +27,6 @@ enum : uint32_t {
     WIZARD_NOMODULE = 10,      // a client cannot be created
     WIZARD_CANCELLED = 40,     // a dialog was cancelled
     WIZARD_FILEINUSE = 203,    // a file of the container is in use
-};
-
-// Start modes of WIZARDCMD_SHOWWITH.
-enum : int32_t {
-    WIZARDMODE_ENCRYPT = 100, // the paths into a new container file
-    WIZARDMODE_HIDE = 101,    // the paths into a carrier
-    WIZARDMODE_OPEN = 200,    // open the first path (an empty file: a new container of that name)
-    WIZARDMODE_EXTRACT = 201, // extract the container of the first path
-    WIZARDMODE_NORMAL = 300,
 };
 
 // ---- seams for the tests -------------------------------------------------------

@@ -17,6 +17,9 @@
 //         find=TITLE  go on with another window of this process
 //         cancel      send the window Cancel
 //       Whatever is still open at the end is cancelled.
+//   vxsnap shellpage PATH out.bmp
+//       the pages the Explorer bridge adds for PATH (as Explorer's
+//       extension asks for them) in a property sheet of this process.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +27,8 @@
 #include <vector>
 
 #include "common/clientblock.h"
+#include "common/clients.h"
+#include "common/protocol/explorerbridge.h"
 #include "common/moduleclient.h"
 #include "common/paramvalue.h"
 #include "platform/win32.h"
@@ -271,15 +276,83 @@ int RunModule(int argc, char** argv)
     return rc;
 }
 
+BOOL CALLBACK CollectShellPage(HPROPSHEETPAGE page, LPARAM data)
+{
+    reinterpret_cast<std::vector<HPROPSHEETPAGE>*>(data)->push_back(page);
+    return TRUE;
+}
+
+int RunShellPage(const char* path, const char* out)
+{
+    ::CoInitialize(nullptr);
+    int rc = 1;
+    {
+        CExplorerbridgeClient bridge;
+        ClientBlock block = {};
+        block.m_pszCaption = "Verdanix";
+        if (!bridge.Create(&block)) {
+            std::fprintf(stderr, "the Explorer bridge could not be created\n");
+            return 1;
+        }
+        std::vector<HPROPSHEETPAGE> pages;
+        CTextBufArray paths;
+        std::string internal(path);
+        for (char& c : internal)
+            if (c == '\\')
+                c = '/';
+        paths.Add(CTextBuf(internal.c_str()));
+        CParamList selection;
+        CExplorerbridgeClient::SetPaths(selection, paths);
+        selection.SetInt(SHELLSELKEY_ADDPAGE, static_cast<int32_t>(reinterpret_cast<uintptr_t>(&CollectShellPage)));
+        selection.SetInt(SHELLSELKEY_ADDPAGEDATA, static_cast<int32_t>(reinterpret_cast<uintptr_t>(&pages)));
+        bridge.AddPages(selection);
+        if (!pages.empty()) {
+            PROPSHEETHEADERA header = {};
+            header.dwSize = sizeof header;
+            header.dwFlags = PSH_MODELESS;
+            header.pszCaption = "Properties";
+            header.nPages = static_cast<UINT>(pages.size());
+            header.phpage = pages.data();
+            HWND sheet = reinterpret_cast<HWND>(::PropertySheetA(&header));
+            if (sheet) {
+                const DWORD until = ::GetTickCount() + 1500;
+                while (::GetTickCount() < until) {
+                    MSG msg;
+                    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                        ::TranslateMessage(&msg);
+                        ::DispatchMessageA(&msg);
+                    }
+                    ::Sleep(20);
+                }
+                RECT r;
+                ::GetWindowRect(sheet, &r);
+                if (SaveScreenRect(r, out)) {
+                    std::printf("saved %s\n", out);
+                    rc = 0;
+                }
+                ::DestroyWindow(sheet);
+            }
+        } else {
+            std::fprintf(stderr, "the Explorer bridge added no page for %s\n", path);
+        }
+        bridge.Release();
+    }
+    ::CoUninitialize();
+    return rc;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "module") == 0)
         return RunModule(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "shellpage") == 0)
+        return RunShellPage(argv[2], argv[3]);
     if (argc != 3) {
         std::fprintf(stderr, "usage: vxsnap window|mainmenu|safemenu out.bmp\n"
-                             "       vxsnap module ProgID command title step...\n");
+                             "       vxsnap module ProgID command title step...\n"
+                             "       vxsnap shellpage PATH out.bmp\n");
         return 2;
     }
     HWND service = nullptr;
