@@ -134,16 +134,9 @@ TEST_F(CheckupSystem, EveryRegisteredModuleIsCreatedAndReported)
     const std::vector<expected::Row> rows = expected::AllRows(m_bin);
     const Recording r = Run();
     EXPECT_EQ(r.text, expected::Report(m_bin, m_value, m_folder, rows));
-    int missing = 0;
-    for (const expected::Row& row : rows) {
-        if (!row.init) {
-            ++missing;
-            std::cout << "not built in this tree: " << row.modulePath << "\n";
-        }
-    }
-    EXPECT_NE(r.text.find("\r\n" + std::to_string(missing) + " Error(s)\r\n\r\nEnd of Report\r\n"),
-              std::string::npos);
-    EXPECT_LE(missing, 1) << "only a module still being built may be missing";
+    for (const expected::Row& row : rows)
+        EXPECT_TRUE(row.init) << "not built: " << row.modulePath;
+    EXPECT_NE(r.text.find("\r\n0 Error(s)\r\n\r\nEnd of Report\r\n"), std::string::npos);
     ASSERT_FALSE(r.statuses.empty());
     EXPECT_EQ(r.statuses.front(), "Running Verdanix Diagnostics");
     EXPECT_EQ(r.statuses.back(), "Verdanix Diagnostics complete");

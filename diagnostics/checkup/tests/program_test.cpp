@@ -159,10 +159,8 @@ TEST_F(CheckupProgram, RunsTwiceAlikeAndSavesTheLogAsShown)
     const std::string first = LongItemText(m_dialog, IDC_CHECKUP_LOG);
     EXPECT_EQ(first, expected::Report(m_bin, m_value, m_folder, expected::AllRows(m_bin)));
     EXPECT_EQ(LongItemText(m_dialog, IDC_CHECKUP_STATUS), "Verdanix Diagnostics complete");
-    const bool allBuilt = first.find(".API_IsInit() = FALSE") == std::string::npos;
-    if (allBuilt) {
-        EXPECT_NE(first.find("\r\n0 Error(s)\r\n\r\nEnd of Report\r\n"), std::string::npos);
-    }
+    EXPECT_EQ(first.find(".API_IsInit() = FALSE"), std::string::npos);
+    EXPECT_NE(first.find("\r\n0 Error(s)\r\n\r\nEnd of Report\r\n"), std::string::npos);
 
     Start();
     EXPECT_EQ(LongItemText(m_dialog, IDC_CHECKUP_LOG), first) << "a fresh report, not appended";
