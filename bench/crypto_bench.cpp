@@ -1,17 +1,27 @@
 // Throughput of our SHA-1, AES-128-CBC, Blowfish-CBC and 2048-bit modular
 // power beside OpenSSL's libcrypto and GMP, in one run. Each pair is
-// measured on the same buffers; the end of the run prints one line per pair
-// with both speeds (medians of the repetitions) and ours / reference.
+// measured on the same buffers; each part of the run prints one line per
+// pair with both speeds (medians of the repetitions) and ours / reference,
+// and the end of the run all of them side by side.
 //
-// OpenSSL's hardware paths are switched off so that integer code meets
-// integer code: unless OPENSSL_ia32cap is set already, the program sets it
-// to kSoftwareOnly and starts itself again (libcrypto reads the variable
-// when it is loaded). The mask clears, in the first capability word, AES-NI
-// (bit 57), AVX (60), SSSE3 (41, which also gates the SIMD SHA-1 and the
-// vector-permute AES) and PCLMULQDQ (33); in the extended word, SHA (bit 29)
-// and AVX2 (bit 5). Set OPENSSL_ia32cap yourself to measure something else.
+// SHA-1 and AES have two paths on each side: ours with the processor's SHA
+// and AES instructions or in integer code (selected through
+// Sha1SelectPath()/AesSelectPath()), libcrypto with its hardware paths on or
+// off. libcrypto reads OPENSSL_ia32cap once, when it is loaded, so the
+// program runs itself twice as a child:
+//   - hardware: OPENSSL_ia32cap unset (libcrypto uses what the processor
+//     has), against our SHA-1 and AES on the instructions;
+//   - software: OPENSSL_ia32cap=kSoftwareOnly, so that integer code meets
+//     integer code, against our table AES and integer SHA-1, with
+//     Blowfish and the modular power.
+// The mask clears, in the first capability word, AES-NI (bit 57), AVX (60),
+// SSSE3 (41, which also gates the SIMD SHA-1 and the vector-permute AES) and
+// PCLMULQDQ (33); in the extended word, SHA (bit 29) and AVX2 (bit 5).
+// Set OPENSSL_ia32cap yourself to measure something else: the program then
+// runs once, both of our paths against libcrypto under that mask.
 //
-//   build/host-gcc/bench/crypto_bench [Google Benchmark options]
+//   build/host-bench/bench/crypto_bench [Google Benchmark options]
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -27,6 +38,7 @@
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
+#include "security/cipher/aes.h"
 #include "security/cipher/bignum.h"
 #include "security/cipher/cipherengine.h"
 #include "security/cipher/dh.h"
@@ -36,6 +48,26 @@ namespace {
 
 const char kSoftwareOnly[] = "~0x1200020200000000:~0x20000020";
 const size_t kBufferSize = 64 * 1024;
+
+// The child's part ("hardware" or "software"; unset in the parent) and the
+// descriptor it writes its rates to, one "name rate" line each.
+const char kRoleVariable[] = "VX_CRYPTO_BENCH_ROLE";
+const char kResultsVariable[] = "VX_CRYPTO_BENCH_RESULTS";
+
+// Selects our paths for one benchmark and back to the automatic choice
+// after it.
+struct OurPaths {
+    OurPaths(bool hardware)
+    {
+        Sha1SelectPath(hardware ? SHA1_PATH_HARDWARE : SHA1_PATH_INTEGER);
+        AesSelectPath(hardware ? AES_PATH_HARDWARE : AES_PATH_TABLE);
+    }
+    ~OurPaths()
+    {
+        Sha1SelectPath(SHA1_PATH_AUTO);
+        AesSelectPath(AES_PATH_AUTO);
+    }
+};
 
 std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed)
 {
@@ -49,8 +81,9 @@ std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed)
 // ---------------------------------------------------------------------------
 // SHA-1
 
-void Sha1Ours(benchmark::State& state)
+void Sha1Ours(benchmark::State& state, bool hardware)
 {
+    const OurPaths paths(hardware);
     const std::vector<uint8_t> data = RandomBytes(kBufferSize, 1);
     uint8_t digest[SHA1_DIGEST_SIZE];
     Sha1Context sha;
@@ -85,8 +118,9 @@ void Sha1OpenSsl(benchmark::State& state)
 // CBC ciphers: one stream carried on from call to call, 64 KiB a call.
 
 template <uint8_t Algorithm, bool Encrypt>
-void CbcOurs(benchmark::State& state)
+void CbcOurs(benchmark::State& state, bool hardware)
 {
+    const OurPaths paths(hardware);
     const std::vector<uint8_t> data = RandomBytes(kBufferSize, 2);
     std::vector<uint8_t> out(kBufferSize);
     const std::vector<uint8_t> iv = RandomBytes(CipherEngine::BlockSize(Algorithm), 3);
@@ -177,16 +211,38 @@ struct Pair {
 };
 
 const Pair kPairs[] = {
-    {"SHA-1", "sha1/ours", "sha1/openssl", "OpenSSL", false},
-    {"AES-128-CBC encrypt", "aes128cbc_encrypt/ours", "aes128cbc_encrypt/openssl", "OpenSSL", false},
-    {"AES-128-CBC decrypt", "aes128cbc_decrypt/ours", "aes128cbc_decrypt/openssl", "OpenSSL", false},
+    {"SHA-1", "sha1/ours_hardware", "sha1/openssl", "OpenSSL", false},
+    {"SHA-1", "sha1/ours_integer", "sha1/openssl", "OpenSSL", false},
+    {"AES-128-CBC encrypt", "aes128cbc_encrypt/ours_hardware", "aes128cbc_encrypt/openssl", "OpenSSL", false},
+    {"AES-128-CBC encrypt", "aes128cbc_encrypt/ours_table", "aes128cbc_encrypt/openssl", "OpenSSL", false},
+    {"AES-128-CBC decrypt", "aes128cbc_decrypt/ours_hardware", "aes128cbc_decrypt/openssl", "OpenSSL", false},
+    {"AES-128-CBC decrypt", "aes128cbc_decrypt/ours_table", "aes128cbc_decrypt/openssl", "OpenSSL", false},
     {"Blowfish-CBC encrypt", "bfcbc_encrypt/ours", "bfcbc_encrypt/openssl", "OpenSSL", false},
     {"Blowfish-CBC decrypt", "bfcbc_decrypt/ours", "bfcbc_decrypt/openssl", "OpenSSL", false},
     {"modpow 2048-bit", "modpow2048/ours", "modpow2048/gmp", "GMP", true},
 };
 
+// "ours_hardware" of a name like "sha1/ours_hardware", "" when none.
+std::string Variant(const char* name)
+{
+    const char* slash = std::strchr(name, '/');
+    const std::string v = slash ? slash + 1 : name;
+    return v == "ours" ? std::string() : v.substr(v.find('_') + 1);
+}
+
+void PrintRate(const char* title, const std::string& who, double ours, const std::string& refWho, double ref,
+               bool items)
+{
+    const double scale = items ? 1.0 : 1e6;
+    const char* unit = items ? "op/s" : "MB/s";
+    std::printf("  %-22s %-15s %9.2f %s   %-20s %9.2f %s   ratio %.2f\n", title, who.c_str(), ours / scale, unit,
+                refWho.c_str(), ref / scale, unit, ours / ref);
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    explicit RatioReporter(int resultsFd) : resultsFd_(resultsFd) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -217,16 +273,29 @@ public:
             auto reference = rates_.find(pair.reference);
             if (ours == rates_.end() || reference == rates_.end() || reference->second <= 0)
                 continue;
-            const double scale = pair.items ? 1.0 : 1e6;
-            const char* unit = pair.items ? "op/s" : "MB/s";
-            std::printf("  %-22s ours %9.2f %s   %-7s %9.2f %s   ratio %.2f\n", pair.title,
-                        ours->second / scale, unit, pair.referenceName, reference->second / scale, unit,
-                        ours->second / reference->second);
+            const std::string variant = Variant(pair.ours);
+            PrintRate(pair.title, variant.empty() ? "ours" : "ours " + variant, ours->second, pair.referenceName,
+                      reference->second, pair.items);
         }
         std::fflush(stdout);
+        if (resultsFd_ >= 0) {
+            std::string lines;
+            char line[200];
+            for (const auto& rate : rates_) {
+                std::snprintf(line, sizeof line, "%s %.17g\n", rate.first.c_str(), rate.second);
+                lines += line;
+            }
+            for (size_t done = 0; done < lines.size();) {
+                const ssize_t n = write(resultsFd_, lines.data() + done, lines.size() - done);
+                if (n <= 0)
+                    break;
+                done += size_t(n);
+            }
+        }
     }
 
 private:
+    int resultsFd_;
     std::map<std::string, double> rates_;
 };
 
@@ -241,38 +310,61 @@ void Register(const char* name, Lambda fn)
     benchmark::RegisterBenchmark(name, fn)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Our SHA-1 and AES on one path, against libcrypto.
+void RegisterSha1AndAes(bool hardware, bool integer)
 {
-    if (!std::getenv("OPENSSL_ia32cap")) {
-        setenv("OPENSSL_ia32cap", kSoftwareOnly, 1);
-        execv("/proc/self/exe", argv);
-        std::perror("restarting with OPENSSL_ia32cap set");
-        return 1;
-    }
-    OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-    OSSL_PROVIDER* deflt = OSSL_PROVIDER_load(nullptr, "default");
-
-    Register("sha1/ours", Sha1Ours);
+    if (hardware && Sha1HardwareAvailable())
+        Register("sha1/ours_hardware", [](benchmark::State& s) { Sha1Ours(s, true); });
+    if (integer)
+        Register("sha1/ours_integer", [](benchmark::State& s) { Sha1Ours(s, false); });
     Register("sha1/openssl", Sha1OpenSsl);
-    Register("aes128cbc_encrypt/ours", CbcOurs<CIPHER_AES128, true>);
-    Register("aes128cbc_encrypt/openssl",
-             [](benchmark::State& s) { CbcOpenSsl<true>(s, "AES-128-CBC", 16); });
-    Register("aes128cbc_decrypt/ours", CbcOurs<CIPHER_AES128, false>);
-    Register("aes128cbc_decrypt/openssl",
-             [](benchmark::State& s) { CbcOpenSsl<false>(s, "AES-128-CBC", 16); });
-    Register("bfcbc_encrypt/ours", CbcOurs<CIPHER_BLOWFISH, true>);
+    if (hardware && AesHardwareAvailable())
+        Register("aes128cbc_encrypt/ours_hardware",
+                 [](benchmark::State& s) { CbcOurs<CIPHER_AES128, true>(s, true); });
+    if (integer)
+        Register("aes128cbc_encrypt/ours_table", [](benchmark::State& s) { CbcOurs<CIPHER_AES128, true>(s, false); });
+    Register("aes128cbc_encrypt/openssl", [](benchmark::State& s) { CbcOpenSsl<true>(s, "AES-128-CBC", 16); });
+    if (hardware && AesHardwareAvailable())
+        Register("aes128cbc_decrypt/ours_hardware",
+                 [](benchmark::State& s) { CbcOurs<CIPHER_AES128, false>(s, true); });
+    if (integer)
+        Register("aes128cbc_decrypt/ours_table",
+                 [](benchmark::State& s) { CbcOurs<CIPHER_AES128, false>(s, false); });
+    Register("aes128cbc_decrypt/openssl", [](benchmark::State& s) { CbcOpenSsl<false>(s, "AES-128-CBC", 16); });
+}
+
+void RegisterOthers()
+{
+    Register("bfcbc_encrypt/ours", [](benchmark::State& s) { CbcOurs<CIPHER_BLOWFISH, true>(s, false); });
     Register("bfcbc_encrypt/openssl", [](benchmark::State& s) { CbcOpenSsl<true>(s, "BF-CBC", 8); });
-    Register("bfcbc_decrypt/ours", CbcOurs<CIPHER_BLOWFISH, false>);
+    Register("bfcbc_decrypt/ours", [](benchmark::State& s) { CbcOurs<CIPHER_BLOWFISH, false>(s, false); });
     Register("bfcbc_decrypt/openssl", [](benchmark::State& s) { CbcOpenSsl<false>(s, "BF-CBC", 8); });
     Register("modpow2048/ours", ModPowerOurs);
     Register("modpow2048/gmp", ModPowerGmp);
+}
+
+// One part of the run (or the whole run under the caller's mask).
+int Measure(int argc, char** argv, const char* role)
+{
+    OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+    OSSL_PROVIDER* deflt = OSSL_PROVIDER_load(nullptr, "default");
+
+    const std::string part = role ? role : "";
+    if (part == "hardware") {
+        RegisterSha1AndAes(true, false);
+    } else if (part == "software") {
+        RegisterSha1AndAes(false, true);
+        RegisterOthers();
+    } else {
+        RegisterSha1AndAes(true, true);
+        RegisterOthers();
+    }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    const char* fd = std::getenv(kResultsVariable);
+    RatioReporter reporter(fd ? std::atoi(fd) : -1);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (legacy)
@@ -280,4 +372,126 @@ int main(int argc, char** argv)
     if (deflt)
         OSSL_PROVIDER_unload(deflt);
     return 0;
+}
+
+// Runs this program again as the child of one role; its rates go into
+// rates under "role:name". Returns the child's exit code, or -1.
+int RunPart(char** argv, const char* role, const char* mask, std::map<std::string, double>& rates)
+{
+    int fds[2];
+    if (pipe(fds) != 0) {
+        std::perror("pipe");
+        return -1;
+    }
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        std::perror("fork");
+        return -1;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        char fd[16];
+        std::snprintf(fd, sizeof fd, "%d", fds[1]);
+        setenv(kRoleVariable, role, 1);
+        setenv(kResultsVariable, fd, 1);
+        if (mask)
+            setenv("OPENSSL_ia32cap", mask, 1);
+        else
+            unsetenv("OPENSSL_ia32cap");
+        execv("/proc/self/exe", argv);
+        std::perror("starting the benchmark part");
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n > 0)
+            text.append(buffer, size_t(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, end - at);
+        const size_t space = line.find(' ');
+        if (space != std::string::npos)
+            rates[std::string(role) + ":" + line.substr(0, space)] = std::atof(line.c_str() + space + 1);
+        at = end + 1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Both parts, then every figure side by side.
+int Drive(char** argv)
+{
+    std::map<std::string, double> rates;
+    std::printf("=== libcrypto with its hardware paths (OPENSSL_ia32cap unset), ours on the instructions\n");
+    const int hw = RunPart(argv, "hardware", nullptr, rates);
+    std::printf("\n=== libcrypto without them (OPENSSL_ia32cap=%s), ours in integer code\n", kSoftwareOnly);
+    const int sw = RunPart(argv, "software", kSoftwareOnly, rates);
+    if (hw != 0 || sw != 0)
+        return 1;
+
+    std::printf("\nAll figures (%ld processors online; AES instructions: %s, SHA instructions: %s):\n",
+                sysconf(_SC_NPROCESSORS_ONLN), AesHardwareAvailable() ? "yes" : "no",
+                Sha1HardwareAvailable() ? "yes" : "no");
+    struct Row {
+        const char* title;
+        const char* prefix;
+        const char* ourPaths[2]; // hardware, integer
+    };
+    const Row rows[] = {
+        {"SHA-1", "sha1/", {"ours_hardware", "ours_integer"}},
+        {"AES-128-CBC encrypt", "aes128cbc_encrypt/", {"ours_hardware", "ours_table"}},
+        {"AES-128-CBC decrypt", "aes128cbc_decrypt/", {"ours_hardware", "ours_table"}},
+    };
+    auto find = [&](const std::string& key) {
+        auto it = rates.find(key);
+        return it == rates.end() ? 0.0 : it->second;
+    };
+    for (const Row& row : rows) {
+        const std::string p = row.prefix;
+        const double refHw = find("hardware:" + p + "openssl"), refSw = find("software:" + p + "openssl");
+        const double oursHw = find("hardware:" + p + row.ourPaths[0]);
+        const double oursInt = find("software:" + p + row.ourPaths[1]);
+        const std::string hwName = std::string("ours ") + Variant(row.ourPaths[0]).c_str();
+        const std::string intName = std::string("ours ") + Variant(row.ourPaths[1]).c_str();
+        if (oursHw > 0 && refHw > 0)
+            PrintRate(row.title, hwName, oursHw, "libcrypto hardware", refHw, false);
+        if (oursInt > 0 && refSw > 0)
+            PrintRate(row.title, intName, oursInt, "libcrypto software", refSw, false);
+        if (oursInt > 0 && refHw > 0)
+            PrintRate(row.title, intName, oursInt, "libcrypto hardware", refHw, false);
+        if (oursHw > 0 && refSw > 0)
+            PrintRate(row.title, hwName, oursHw, "libcrypto software", refSw, false);
+    }
+    for (const Pair& pair : kPairs) {
+        if (!Variant(pair.ours).empty())
+            continue;
+        const double ours = find(std::string("software:") + pair.ours);
+        const double ref = find(std::string("software:") + pair.reference);
+        if (ours > 0 && ref > 0)
+            PrintRate(pair.title, "ours", ours, pair.referenceName, ref, pair.items);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* role = std::getenv(kRoleVariable);
+    if (!role && !std::getenv("OPENSSL_ia32cap"))
+        return Drive(argv);
+    return Measure(argc, argv, role);
 }

@@ -1,6 +1,7 @@
 // Writes the seed inputs of the sealed ways of the container, archive-chain
 // and key-agreement targets, and the sealed messages of the sealed message
-// and Base64 targets, into a corpus folder (fuzz/corpus):
+// and Base64 targets, and the order definitions of the order definition
+// target, into a corpus folder (fuzz/corpus):
 //
 //   make_fuzz_seeds fuzz/corpus
 //
@@ -20,6 +21,7 @@
 #include "containers/kapsel/container.h"
 #include "containers/kapsel/containerservices.h"
 #include "containers/kapsel/containerstreams.h"
+#include "orders/cartwise/orderdef.h"
 #include "privacy/postcloak/sealedmessage.h"
 #include "security/cipher/dh.h"
 #include "testing/memparamarchive.h"
@@ -286,6 +288,155 @@ void SealedSeeds()
 
 } // namespace
 
+// ---- order definitions --------------------------------------------------------
+
+void WriteSeedFile(const std::string& target, const std::string& name, const Bytes& bytes)
+{
+    const std::string path = g_corpus + "/" + target + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+    std::printf("%s (%zu bytes)\n", path.c_str(), bytes.size());
+}
+
+// A small definition written field by field, so that the vendor record and
+// the welcome text can take the forms the document's writer never makes.
+template <class Vendor, class Welcome>
+Bytes HandDefinition(Vendor vendor, Welcome welcome)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        COrderArchive a(ar);
+        a.WriteString(kDefinitionIdentification);
+        a.WriteWord(1);
+        a.WriteWord(0);
+        a.WriteDword(0);
+        a.WriteDword(1);
+        a.WriteDword(0);
+        welcome(a);
+        for (const char* t : {"Produkte", "Versand", "Zahlung", "Kunde", "Fertig", ""})
+            a.WriteString(t);
+        a.WriteString(" EUR");
+        a.WriteDword(0);
+        a.WriteByte(2);
+        a.WriteDword(1); // one product with two tiers
+        a.WriteString("Buch");
+        a.WriteDouble(19.5);
+        a.WriteDword(2);
+        a.WriteDword(5);
+        a.WriteDouble(18.0);
+        a.WriteDword(10);
+        a.WriteDouble(17.25);
+        a.WriteDword(3);
+        a.WriteDword(1);
+        a.WriteString("Post");
+        a.WriteDouble(4.9);
+        a.WriteDword(1);
+        a.WriteString("Karte");
+        a.WriteDouble(1.5);
+        a.WriteDword(1);
+        a.WriteStringList({"Visa"});
+        a.WriteDouble(100.0);
+        a.WriteDword(1);
+        a.WriteString("MwSt.");
+        a.WriteString("MwSt.");
+        a.WriteDouble(19.0);
+        a.WriteDword(1);
+        a.WriteDword(1);
+        a.WriteDword(1);
+        vendor(a);
+        a.WriteDword(0);
+        a.WriteString("");
+        ar.Close();
+    }
+    return Bytes(file.GetData(), file.GetData() + file.GetLength());
+}
+
+void OldContact(COrderArchive& a, uint32_t schema)
+{
+    a.WriteDword(schema);
+    if (schema == 101 || schema == 102) {
+        a.WriteDword(0);
+        a.WriteWord(0);
+        if (schema == 101)
+            a.WriteString("r5");
+        a.WriteTime(946684800);
+    } else {
+        a.WriteByte(0);
+    }
+    for (const char* t : {"Korvel", "Vertrieb", "Danke.", schema == 101 ? "-" : "5.7.98", "Weg 1", "20457", "Hamburg"})
+        a.WriteString(t);
+    if (schema == 101 || schema == 102) {
+        a.WriteString("");
+        a.WriteString("DE");
+    }
+    const int phones = schema == 101 || schema == 102 ? 6 : 3;
+    for (int i = 0; i < phones; ++i)
+        a.WriteString(i == 0 ? "040 1" : "");
+    if (schema == 102)
+        a.WriteStringList({"a@korvel.example"});
+    else
+        a.WriteString("a@korvel.example");
+    if (schema == 101 || schema == 102) {
+        a.WriteString("r21");
+        a.WriteString("r22");
+    }
+    for (const char* t : {"r23", "r24", "K-1"})
+        a.WriteString(t);
+}
+
+void OrderSeeds()
+{
+    COrderDefinition sample;
+    sample.m_dwValid = 1;
+    sample.m_strWelcomeText = "Willkommen";
+    sample.m_strCurrencySymbol = "$";
+    sample.m_dwSymbolPosition = 1;
+    COrderProduct p;
+    p.m_strName = "Kapselwerk";
+    p.m_dBasePrice = 49.5;
+    p.m_aTiers = {{5, 45.0}};
+    p.m_nQuantity = 2;
+    sample.m_aProducts = {p};
+    CShippingMethod s;
+    s.m_strName = "Express";
+    s.m_dPrice = 12.5;
+    sample.m_aShipping = {s};
+    CPaymentMethod pay;
+    pay.m_strName = "Vorkasse";
+    sample.m_aPayment = {pay};
+    sample.m_vendor.m_strName = "Korvel";
+    sample.m_vendor.AddPhone("040 1", 0);
+    sample.m_vendor.AddPhone("040 2", 30);
+    sample.m_vendor.m_aEmails = {"info@korvel.example"};
+    sample.m_vendor.m_strNotes = "Danke.\r\nBis bald.";
+    WriteSeedFile("orderdef", "sample", WriteDefinitionBytes(sample));
+
+    COrderDefinition empty;
+    empty.m_dwValid = 1;
+    WriteSeedFile("orderdef", "empty", WriteDefinitionBytes(empty));
+
+    auto plain = [](COrderArchive& a) { a.WriteString("Willkommen"); };
+    for (uint32_t schema : {101u, 102u, 7u}) {
+        auto vendor = [schema](COrderArchive& a) { OldContact(a, schema); };
+        WriteSeedFile("orderdef", "contact-" + std::to_string(schema), HandDefinition(vendor, plain));
+    }
+    auto wide = [](COrderArchive& a) {
+        a.WriteByte(0xFF);
+        a.WriteWord(0xFFFE);
+        a.WriteByte(4);
+        for (uint16_t c : {0x47, 0xFC, 0x20AC, 0x4E2D})
+            a.WriteWord(c);
+    };
+    auto current = [](COrderArchive& a) { CContactRecord(3).Serialize(a); };
+    WriteSeedFile("orderdef", "utf16-welcome", HandDefinition(current, wide));
+    auto longText = [](COrderArchive& a) { a.WriteString(CString(std::string(300, 'w').c_str())); };
+    WriteSeedFile("orderdef", "long-welcome", HandDefinition(current, longText));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -293,7 +444,7 @@ int main(int argc, char** argv)
         return 2;
     }
     g_corpus = argv[1];
-    for (const char* target : {"/container", "/archivechain", "/dhagree", "/sealedmessage", "/base64"})
+    for (const char* target : {"/container", "/archivechain", "/dhagree", "/sealedmessage", "/base64", "/orderdef"})
         CreatePath(CTextBuf((g_corpus + target + "/").c_str()));
     CTempFolder tmp("vxseeds");
     if (!tmp.Ok())
@@ -303,5 +454,6 @@ int main(int argc, char** argv)
     ChainSeeds(*services);
     DhSeeds();
     SealedSeeds();
+    OrderSeeds();
     return 0;
 }

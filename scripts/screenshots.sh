@@ -155,6 +155,22 @@ for what in "file:C:\\windows\\win.ini" "folder:C:\\windows\\Fonts\\"; do
   wine "$build/tools/vxsnap.exe" shellpage "${what#*:}" "$(winepath -w "$out/explorerbridge-hashpage-${what%%:*}.bmp")" ||
     echo "no picture of the hash page (${what%%:*})"
 done
+# The Explorer extension (switched on in this prefix only), asked as
+# Explorer asks it: the context menu of a file with the suite's submenu
+# opened, the same for a container, and the file's property sheet with the
+# hash page.
+wine reg add 'HKCU\Software\Korvel\Verdanix\3' /v ShellExtensionActive /t REG_DWORD /d 1 /f \
+  >/dev/null 2>&1
+explorer_files="$build/screenshot-files"
+mkdir -p "$explorer_files"
+printf 'Minutes of the meeting on Thursday.\r\n' >"$explorer_files/Minutes.txt"
+printf 'not a real container' >"$explorer_files/Papers.vxp"
+for shot in "menu Minutes.txt foldermenu-file" "menu Papers.vxp foldermenu-container" \
+            "page Minutes.txt foldermenu-hashpage"; do
+  set -- $shot
+  wine "$build/tools/vxsnap.exe" explorer "$1" "$(winepath -w "$explorer_files/$2")" \
+    "$(winepath -w "$out/$3.bmp")" || echo "no picture of $3"
+done
 # The diagnostics program: its dialog before a run and with the report of
 # one (the installation folder as the main program records it).
 wine reg add 'HKCU\Software\Korvel\Verdanix\3' /v ClientDirectory /d "$(winepath -w "$build/bin")" /f \

@@ -6,6 +6,10 @@
 // The context's digest buffer is overwritten with 0x00, 0xFF, 0x00 when the
 // context is made, so a caller that gives up before Finish() still reads 20
 // zero bytes from Digest().
+//
+// Two implementations give the same digests: the processor's SHA
+// instructions where it has them (chosen at the first use), else integer
+// code.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +18,13 @@
 enum : uint32_t {
     SHA1_DIGEST_SIZE = 20,
     SHA1_BLOCK_SIZE = 64,
+};
+
+// The implementations (Sha1SelectPath()).
+enum Sha1Path : uint32_t {
+    SHA1_PATH_AUTO = 0,     // the SHA instructions when the processor has them
+    SHA1_PATH_INTEGER = 1,  // integer code, on any processor
+    SHA1_PATH_HARDWARE = 2, // the SHA instructions
 };
 
 class Sha1Context {
@@ -53,3 +64,15 @@ private:
 
 // The digest of length bytes at data, in one call.
 void Sha1(const void* data, size_t length, uint8_t out[SHA1_DIGEST_SIZE]);
+
+// 1 when the processor has the SHA instructions (and SSSE3 and SSE4.1).
+int Sha1HardwareAvailable();
+
+// Chooses the implementation of the digests computed from now on, in every
+// thread; for the tests and the benchmark, which run each path in turn.
+// Returns 1, or 0 (the choice stays as it was) for SHA1_PATH_HARDWARE on a
+// processor without the instructions or for an unknown value.
+int Sha1SelectPath(uint32_t path);
+
+// The implementation in use: SHA1_PATH_INTEGER or SHA1_PATH_HARDWARE.
+uint32_t Sha1CurrentPath();

@@ -17,6 +17,10 @@
 //         find=TITLE  go on with another window of this process
 //         cancel      send the window Cancel
 //       Whatever is still open at the end is cancelled.
+//   vxsnap explorer menu|page PATH out.bmp
+//       the Explorer extension (registered, and switched on) asked as
+//       Explorer asks it for the file or folder PATH: its submenu opened in
+//       a context menu, or its page shown in a property sheet;
 //   vxsnap shellpage PATH out.bmp
 //       the pages the Explorer bridge adds for PATH (as Explorer's
 //       extension asks for them) in a property sheet of this process.
@@ -28,10 +32,12 @@
 
 #include "common/clientblock.h"
 #include "common/clients.h"
-#include "common/protocol/explorerbridge.h"
 #include "common/moduleclient.h"
 #include "common/paramvalue.h"
+#include "common/protocol/explorerbridge.h"
+#include "explorer/foldermenu/foldermenuextension.h"
 #include "platform/win32.h"
+#include "testing/dropdata.h"
 #include "testing/screencapture.h"
 
 #include <commctrl.h>
@@ -276,6 +282,161 @@ int RunModule(int argc, char** argv)
     return rc;
 }
 
+// ---- the Explorer extension ---------------------------------------------------------
+
+BOOL CALLBACK AddMenuWindow(HWND w, LPARAM lp)
+{
+    char cls[16] = {0};
+    ::GetClassNameA(w, cls, sizeof cls);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(w, &pid);
+    if (pid == ::GetCurrentProcessId() && std::strcmp(cls, "#32768") == 0 && ::IsWindowVisible(w)) {
+        RECT r;
+        ::GetWindowRect(w, &r);
+        RECT* all = reinterpret_cast<RECT*>(lp);
+        ::UnionRect(all, all, &r);
+    }
+    return TRUE;
+}
+
+struct MenuShot {
+    HWND owner;
+    const char* path;
+    bool saved;
+};
+
+void Key(BYTE key)
+{
+    ::keybd_event(key, 0, 0, 0);
+    ::keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
+}
+
+// While the context menu is up: its first item (the submenu) opened, the
+// menus saved, the menu closed.
+DWORD WINAPI ShootMenu(void* p)
+{
+    auto* shot = static_cast<MenuShot*>(p);
+    ::Sleep(800);
+    Key(VK_DOWN);
+    ::Sleep(300);
+    Key(VK_RIGHT);
+    ::Sleep(900);
+    RECT all = {0, 0, 0, 0};
+    ::EnumWindows(&AddMenuWindow, reinterpret_cast<LPARAM>(&all));
+    if (!::IsRectEmpty(&all)) {
+        ::InflateRect(&all, 8, 8);
+        shot->saved = SaveScreenRect(all, shot->path);
+    }
+    ::PostMessageA(shot->owner, WM_CANCELMODE, 0, 0);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    return 0;
+}
+
+BOOL CALLBACK CollectPage(HPROPSHEETPAGE page, LPARAM value)
+{
+    reinterpret_cast<std::vector<HPROPSHEETPAGE>*>(value)->push_back(page);
+    return TRUE;
+}
+
+void Pump(DWORD milliseconds)
+{
+    const DWORD end = ::GetTickCount() + milliseconds;
+    while (static_cast<LONG>(end - ::GetTickCount()) > 0) {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        ::Sleep(20);
+    }
+}
+
+int RunExplorer(int argc, char** argv)
+{
+    if (argc != 5 || (std::strcmp(argv[2], "menu") != 0 && std::strcmp(argv[2], "page") != 0)) {
+        std::fprintf(stderr, "usage: vxsnap explorer menu|page PATH out.bmp\n");
+        return 2;
+    }
+    ::CoInitialize(nullptr);
+    ::InitCommonControls();
+    int rc = 1;
+    IShellExtInit* init = nullptr;
+    if (FAILED(::CoCreateInstance(CLSID_FoldermenuExtension, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IShellExtInit, reinterpret_cast<void**>(&init)))) {
+        std::fprintf(stderr, "the Explorer extension is not registered\n");
+        return 1;
+    }
+    CDropData data({argv[3]});
+    if (init->Initialize(nullptr, &data, nullptr) != S_OK) {
+        std::fprintf(stderr, "the Explorer extension is switched off\n");
+    } else if (std::strcmp(argv[2], "menu") == 0) {
+        IContextMenu* context = nullptr;
+        init->QueryInterface(IID_IContextMenu, reinterpret_cast<void**>(&context));
+        // Explorer's own items below the suite's.
+        HMENU menu = ::CreatePopupMenu();
+        ::AppendMenuA(menu, MF_STRING, 1, "&Open");
+        ::AppendMenuA(menu, MF_STRING, 2, "Open &with...");
+        ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        ::AppendMenuA(menu, MF_STRING, 3, "Cu&t");
+        ::AppendMenuA(menu, MF_STRING, 4, "&Copy");
+        ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        ::AppendMenuA(menu, MF_STRING, 5, "P&roperties");
+        if (context && SUCCEEDED(context->QueryContextMenu(menu, 0, 100, 200, CMF_NORMAL))) {
+            HWND owner = ::CreateWindowExA(0, "STATIC", "vxsnap", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                           nullptr, nullptr, nullptr);
+            ::SetForegroundWindow(owner);
+            MenuShot shot = {owner, argv[4], false};
+            HANDLE worker = ::CreateThread(nullptr, 0, &ShootMenu, &shot, 0, nullptr);
+            ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, 60, 60, 0, owner,
+                             nullptr);
+            ::WaitForSingleObject(worker, 10000);
+            ::CloseHandle(worker);
+            ::DestroyWindow(owner);
+            if (shot.saved) {
+                std::printf("saved %s\n", argv[4]);
+                rc = 0;
+            }
+        }
+        ::DestroyMenu(menu);
+        if (context)
+            context->Release();
+    } else {
+        IShellPropSheetExt* sheetExt = nullptr;
+        init->QueryInterface(IID_IShellPropSheetExt, reinterpret_cast<void**>(&sheetExt));
+        std::vector<HPROPSHEETPAGE> pages;
+        if (sheetExt)
+            sheetExt->AddPages(&CollectPage, reinterpret_cast<LPARAM>(&pages));
+        if (!pages.empty()) {
+            std::string name(argv[3]);
+            name = name.substr(name.find_last_of("\\/") + 1) + " Properties";
+            PROPSHEETHEADERA header = {};
+            header.dwSize = sizeof header;
+            header.dwFlags = PSH_MODELESS | PSH_NOAPPLYNOW;
+            header.pszCaption = name.c_str();
+            header.nPages = static_cast<UINT>(pages.size());
+            header.phpage = pages.data();
+            HWND sheet = reinterpret_cast<HWND>(::PropertySheetA(&header));
+            if (sheet && sheet != reinterpret_cast<HWND>(-1)) {
+                ::SetWindowPos(sheet, HWND_TOP, 40, 40, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+                Pump(2500);
+                RECT r;
+                ::GetWindowRect(sheet, &r);
+                if (SaveScreenRect(r, argv[4])) {
+                    std::printf("saved %s\n", argv[4]);
+                    rc = 0;
+                }
+                ::DestroyWindow(sheet);
+            }
+        }
+        if (sheetExt)
+            sheetExt->Release();
+    }
+    init->Release();
+    ::CoUninitialize();
+    return rc;
+}
+
 BOOL CALLBACK CollectShellPage(HPROPSHEETPAGE page, LPARAM data)
 {
     reinterpret_cast<std::vector<HPROPSHEETPAGE>*>(data)->push_back(page);
@@ -347,11 +508,14 @@ int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "module") == 0)
         return RunModule(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "explorer") == 0)
+        return RunExplorer(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "shellpage") == 0)
         return RunShellPage(argv[2], argv[3]);
     if (argc != 3) {
         std::fprintf(stderr, "usage: vxsnap window|mainmenu|safemenu out.bmp\n"
                              "       vxsnap module ProgID command title step...\n"
+                             "       vxsnap explorer menu|page PATH out.bmp\n"
                              "       vxsnap shellpage PATH out.bmp\n");
         return 2;
     }

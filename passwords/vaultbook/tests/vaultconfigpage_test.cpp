@@ -23,6 +23,7 @@
 #include "passwords/vaultbook/vaultconfigpage.h"
 #include "platform/comserver.h"
 #include "testing/dialogdriver.h"
+#include "testing/pagesheet.h"
 #include "testing/scratchfolder.h"
 
 namespace fs = std::filesystem;
@@ -96,11 +97,6 @@ const VxComClass kStandIns[] = {
 
 int32_t Address(const void* p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p)); }
 
-HWND CurrentPage(HWND sheet)
-{
-    return reinterpret_cast<HWND>(::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-}
-
 // What the driver saw of the page.
 struct PageView {
     std::string path;
@@ -157,38 +153,24 @@ protected:
 
     uint32_t Send(uint32_t command, bool withBlock = false)
     {
-        CParamList list;
-        if (withBlock)
-            list.SetInt(APIKEY_CLIENTBLOCK, Address(&m_block));
-        DWORD result = 0xDEAD;
-        EXPECT_EQ(m_provider->API(command, 0, &list, &result), S_OK) << command;
-        return result;
+        return SendProviderCommand(*m_provider, command, withBlock ? &m_block : nullptr);
     }
 
     // The page loaded and shown in a modal sheet, worked by action on the
     // driver's thread; then the sheet is cancelled.
     void Run(const std::function<void(HWND sheet, HWND page)>& action)
     {
-        CExtPropertySheet sheet;
-        sheet.Construct(kSheetCaption, nullptr, 0);
-        sheet.m_bNoHelp = 1;
-        sheet.AddPage(ExtPageRecord{m_page, nullptr, nullptr, 0});
         EXPECT_EQ(Send(VAULTBOOKUICONFIGCMD_LOAD), 0u);
         bool found;
-        {
-            CDialogDriver driver(kSheetCaption, [&](HWND window) {
-                HWND page = CurrentPage(window);
-                g_window.page = page;
-                action(window, page);
-                // Posted: the sheet's loop wakes for it and ends at once.
-                dialogs::Command(window, IDCANCEL);
-            });
-            sheet.DoModal();
-            found = driver.Wait();
-        }
+        RunPageInSheet(m_page, kSheetCaption, [&](HWND window) {
+            HWND page = CurrentPage(window);
+            g_window.page = page;
+            action(window, page);
+            // Posted: the sheet's loop wakes for it and ends at once.
+            dialogs::Command(window, IDCANCEL);
+        }, &found);
         EXPECT_TRUE(found);
         g_window.page = nullptr;
-        sheet.RemovePage(m_page);
     }
 
     std::string Native(std::string path) const

@@ -20,6 +20,7 @@
 #include "privacy/deskbolt/deskboltsystem.h"
 #include "testing/bmpfiles.h"
 #include "testing/dialogdriver.h"
+#include "testing/pagesheet.h"
 #include "testing/dialogscript.h"
 #include "testing/tempfolder.h"
 
@@ -27,8 +28,6 @@ namespace {
 
 const char kSheetCaption[] = "Desktop lock settings test";
 const char kSection[] = "\\Deskbolt";
-
-int32_t Address(const void* p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p)); }
 
 int g_nt = 0;
 uint32_t g_version = OSVERSION_WIN98;
@@ -54,11 +53,6 @@ std::string Native(std::string path)
         if (c == '/')
             c = '\\';
     return path;
-}
-
-HWND CurrentPage(HWND sheet)
-{
-    return reinterpret_cast<HWND>(::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
 }
 
 struct PageView {
@@ -121,12 +115,7 @@ protected:
     }
     uint32_t Send(uint32_t command, bool withBlock = false)
     {
-        CParamList list;
-        if (withBlock)
-            list.SetInt(APIKEY_CLIENTBLOCK, Address(&m_block));
-        DWORD result = 0xDEAD;
-        EXPECT_EQ(m_provider.API(command, 0, &list, &result), S_OK) << command;
-        return result;
+        return SendProviderCommand(m_provider, command, withBlock ? &m_block : nullptr);
     }
     // The provider's page loaded and shown in a modal sheet worked by action;
     // OK applies it, as the settings sheet does.
@@ -138,23 +127,15 @@ protected:
         EXPECT_NE(page, nullptr);
         if (!page)
             return -1;
-        CExtPropertySheet sheet;
-        sheet.Construct(kSheetCaption, nullptr, 0);
-        sheet.m_bNoHelp = 1;
-        sheet.AddPage(ExtPageRecord{page, nullptr, nullptr, 0});
         Send(DESKBOLTUICONFIGCMD_LOAD);
-        INT_PTR answer;
-        {
-            CDialogDriver driver(kSheetCaption, [&](HWND window) {
-                Look(CurrentPage(window), view);
-                action(window);
-            });
-            answer = sheet.DoModal();
-            EXPECT_TRUE(driver.Wait());
-        }
+        bool found;
+        const INT_PTR answer = RunPageInSheet(page, kSheetCaption, [&](HWND window) {
+            Look(CurrentPage(window), view);
+            action(window);
+        }, &found);
+        EXPECT_TRUE(found);
         if (answer == IDOK)
             Send(DESKBOLTUICONFIGCMD_APPLY);
-        sheet.RemovePage(page);
         return answer;
     }
 

@@ -28,6 +28,7 @@
 #include "privacy/postcloak/sealedmessage.h"
 #include "testing/dialogdriver.h"
 #include "testing/dialogscript.h"
+#include "testing/pagesheet.h"
 #include "testing/scratchfolder.h"
 
 namespace fs = std::filesystem;
@@ -548,11 +549,6 @@ TEST_F(ClipboardTest, TheSmallCommands)
 
 const char kSheetCaption[] = "Clipboard settings test";
 
-HWND CurrentPage(HWND sheet)
-{
-    return reinterpret_cast<HWND>(::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-}
-
 class ClipboardPageTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -578,38 +574,25 @@ protected:
 
     uint32_t Send(uint32_t command, bool withBlock = false)
     {
-        CParamList list;
-        if (withBlock)
-            list.SetInt(APIKEY_CLIENTBLOCK, Address(&m_block));
-        DWORD result = 0xDEAD;
-        EXPECT_EQ(m_provider.API(command, 0, &list, &result), S_OK) << command;
-        return result;
+        return SendProviderCommand(m_provider, command, withBlock ? &m_block : nullptr);
     }
 
     // The page loaded and shown in a modal sheet; the check boxes as shown,
     // then action; OK applies the page, as the settings sheet does.
     INT_PTR Run(std::vector<int>& ticked, CDialogDriver::Action action)
     {
-        CExtPropertySheet sheet;
-        sheet.Construct(kSheetCaption, nullptr, 0);
-        sheet.m_bNoHelp = 1;
-        sheet.AddPage(ExtPageRecord{m_page, nullptr, nullptr, 0});
         Send(CLIPBOARDUICONFIGCMD_LOAD);
-        INT_PTR answer;
-        {
-            CDialogDriver driver(kSheetCaption, [&](HWND window) {
-                HWND page = CurrentPage(window);
-                for (int id : {IDC_POSTCLOAK_CFG_DECRYPTFINISH, IDC_POSTCLOAK_CFG_ENCRYPTTEXT,
-                               IDC_POSTCLOAK_CFG_SELECTION})
-                    ticked.push_back(dialogs::ItemChecked(page, id) ? 1 : 0);
-                action(window);
-            });
-            answer = sheet.DoModal();
-            EXPECT_TRUE(driver.Wait());
-        }
+        bool found;
+        const INT_PTR answer = RunPageInSheet(m_page, kSheetCaption, [&](HWND window) {
+            HWND page = CurrentPage(window);
+            for (int id : {IDC_POSTCLOAK_CFG_DECRYPTFINISH, IDC_POSTCLOAK_CFG_ENCRYPTTEXT,
+                           IDC_POSTCLOAK_CFG_SELECTION})
+                ticked.push_back(dialogs::ItemChecked(page, id) ? 1 : 0);
+            action(window);
+        }, &found);
+        EXPECT_TRUE(found);
         if (answer == IDOK)
             Send(CLIPBOARDUICONFIGCMD_APPLY);
-        sheet.RemovePage(m_page);
         return answer;
     }
 

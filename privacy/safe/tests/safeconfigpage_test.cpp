@@ -18,6 +18,7 @@
 #include "privacy/safe/saferes.h"
 #include "privacy/safe/safeconfigpage.h"
 #include "testing/dialogdriver.h"
+#include "testing/pagesheet.h"
 #include "testing/dialogscript.h"
 #include "testing/scratchfolder.h"
 
@@ -29,8 +30,6 @@ const char kSheetCaption[] = "Safe settings test";
 const char kSafeCaption[] = "Safe"; // the caption of the Safe's own windows
 const char kPassword[] = "Correct horse 7";
 const char kSection[] = "\\Safe";
-
-int32_t Address(const void* p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p)); }
 
 // The letters the page must offer: those whose root is no drive.
 std::vector<std::string> FreeLetters()
@@ -75,11 +74,6 @@ void Look(HWND page, PageView& view)
     view.autoClose = dialogs::ItemChecked(page, IDC_SAFE_AUTOCLOSE);
     view.openAtOnce = dialogs::ItemChecked(page, IDC_SAFE_OPENATONCE);
     view.path = dialogs::ItemText(page, IDC_SAFE_PATH);
-}
-
-HWND CurrentPage(HWND sheet)
-{
-    return reinterpret_cast<HWND>(::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
 }
 
 class SafePageTest : public ::testing::Test {
@@ -133,38 +127,23 @@ protected:
 
     uint32_t Send(uint32_t command, bool withBlock = false)
     {
-        CParamList list;
-        if (withBlock)
-            list.SetInt(APIKEY_CLIENTBLOCK, Address(&m_block));
-        DWORD result = 0xDEAD;
-        EXPECT_EQ(m_provider.API(command, 0, &list, &result), S_OK) << command;
-        return result;
+        return SendProviderCommand(m_provider, command, withBlock ? &m_block : nullptr);
     }
 
     // The page loaded and shown in a modal sheet worked by action; the
     // sheet's answer. OK applies the page, as the settings sheet does.
     INT_PTR Run(CDialogDriver::Action action, PageView& view)
     {
-        CExtPropertySheet sheet;
-        sheet.Construct(kSheetCaption, nullptr, 0);
-        sheet.m_bNoHelp = 1;
-        sheet.AddPage(ExtPageRecord{m_page, nullptr, nullptr, 0});
         Send(SAFEUICONFIGCMD_LOAD);
-        INT_PTR answer;
         bool found;
-        {
-            CDialogDriver driver(kSheetCaption, [&](HWND window) {
-                HWND page = CurrentPage(window);
-                Look(page, view);
-                action(window);
-            });
-            answer = sheet.DoModal();
-            found = driver.Wait();
-        }
+        const INT_PTR answer = RunPageInSheet(m_page, kSheetCaption, [&](HWND window) {
+            HWND page = CurrentPage(window);
+            Look(page, view);
+            action(window);
+        }, &found);
         EXPECT_TRUE(found);
         if (answer == IDOK)
             Send(SAFEUICONFIGCMD_APPLY);
-        sheet.RemovePage(m_page);
         return answer;
     }
 

@@ -25,6 +25,7 @@
 #include "privacy/tracewipe/tracewiperes.h"
 #include "services/facekit/facekitres.h"
 #include "testing/dialogdriver.h"
+#include "testing/pagesheet.h"
 #include "testing/dialogscript.h"
 
 using namespace tracetest;
@@ -367,11 +368,6 @@ namespace {
 
 const char kSheetCaption[] = "Trace eraser settings test";
 
-HWND CurrentPage(HWND sheet)
-{
-    return reinterpret_cast<HWND>(::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-}
-
 class TracewipePageTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -394,12 +390,7 @@ protected:
     }
     uint32_t Send(uint32_t command, bool withBlock = false)
     {
-        CParamList list;
-        if (withBlock)
-            list.SetInt(APIKEY_CLIENTBLOCK, Address(&m_block));
-        DWORD result = 0xDEAD;
-        EXPECT_EQ(m_provider.API(command, 0, &list, &result), S_OK) << command;
-        return result;
+        return SendProviderCommand(m_provider, command, withBlock ? &m_block : nullptr);
     }
     int32_t Stored()
     {
@@ -409,28 +400,19 @@ protected:
     }
     INT_PTR Run(bool click, int button, bool* shown)
     {
-        CExtPropertySheet sheet;
-        sheet.Construct(kSheetCaption, nullptr, 0);
-        sheet.m_bNoHelp = 1;
-        sheet.AddPage(ExtPageRecord{m_page, nullptr, nullptr, 0});
         EXPECT_EQ(Send(TRACEWIPEUICONFIGCMD_LOAD), 0u);
-        INT_PTR answer;
         bool found;
-        {
-            CDialogDriver driver(kSheetCaption, [&](HWND window) {
-                HWND page = CurrentPage(window);
-                *shown = dialogs::ItemChecked(page, IDC_TRACEWIPE_SHUTDOWNCLEANUP);
-                if (click)
-                    dialogs::Click(page, IDC_TRACEWIPE_SHUTDOWNCLEANUP);
-                dialogs::Click(window, button);
-            });
-            answer = sheet.DoModal();
-            found = driver.Wait();
-        }
+        const INT_PTR answer = RunPageInSheet(m_page, kSheetCaption, [&](HWND window) {
+            HWND page = CurrentPage(window);
+            *shown = dialogs::ItemChecked(page, IDC_TRACEWIPE_SHUTDOWNCLEANUP);
+            if (click)
+                dialogs::Click(page, IDC_TRACEWIPE_SHUTDOWNCLEANUP);
+            dialogs::Click(window, button);
+        }, &found);
         EXPECT_TRUE(found);
-        if (answer == IDOK)
+        if (answer == IDOK) {
             EXPECT_EQ(Send(TRACEWIPEUICONFIGCMD_APPLY), 0u);
-        sheet.RemovePage(m_page);
+        }
         return answer;
     }
 

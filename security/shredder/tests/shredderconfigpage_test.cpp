@@ -13,17 +13,11 @@
 #include "security/shredder/shredderconfigpage.h"
 #include "security/shredder/shredderres.h"
 #include "testing/dialogdriver.h"
+#include "testing/pagesheet.h"
 
 namespace {
 
 const char kSheetCaption[] = "Shredder settings test";
-
-int32_t Address(const void* p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p)); }
-
-HWND CurrentPage(HWND sheet)
-{
-    return reinterpret_cast<HWND>(::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-}
 
 class ShredderPageTest : public ::testing::Test {
 protected:
@@ -53,12 +47,7 @@ protected:
 
     uint32_t Send(uint32_t command, bool withBlock = false)
     {
-        CParamList list;
-        if (withBlock)
-            list.SetInt(APIKEY_CLIENTBLOCK, Address(&m_block));
-        DWORD result = 0xDEAD;
-        EXPECT_EQ(m_provider.API(command, 0, &list, &result), S_OK) << command;
-        return result;
+        return SendProviderCommand(m_provider, command, withBlock ? &m_block : nullptr);
     }
 
     // "Mode" as stored: -1 when there is no value.
@@ -75,31 +64,21 @@ protected:
     // the page came up (-1: neither).
     INT_PTR Run(int clickIndex, int button, int* shown)
     {
-        CExtPropertySheet sheet;
-        sheet.Construct(kSheetCaption, nullptr, 0);
-        sheet.m_bNoHelp = 1;
-        sheet.AddPage(ExtPageRecord{m_page, nullptr, nullptr, 0});
         EXPECT_EQ(Send(SHREDDERUICONFIGCMD_LOAD), 0u);
-        INT_PTR answer;
         bool found;
-        {
-            CDialogDriver driver(kSheetCaption, [&](HWND window) {
-                HWND page = CurrentPage(window);
-                const bool one = dialogs::ItemChecked(page, IDC_SHREDDER_ONEPASS);
-                const bool three = dialogs::ItemChecked(page, IDC_SHREDDER_THREEPASSES);
-                *shown = one && !three ? 0 : three && !one ? 1 : -1;
-                if (clickIndex >= 0)
-                    dialogs::Click(page, IDC_SHREDDER_ONEPASS + clickIndex);
-                dialogs::Click(window, button);
-            });
-            answer = sheet.DoModal();
-            found = driver.Wait();
-        }
+        const INT_PTR answer = RunPageInSheet(m_page, kSheetCaption, [&](HWND window) {
+            HWND page = CurrentPage(window);
+            const bool one = dialogs::ItemChecked(page, IDC_SHREDDER_ONEPASS);
+            const bool three = dialogs::ItemChecked(page, IDC_SHREDDER_THREEPASSES);
+            *shown = one && !three ? 0 : three && !one ? 1 : -1;
+            if (clickIndex >= 0)
+                dialogs::Click(page, IDC_SHREDDER_ONEPASS + clickIndex);
+            dialogs::Click(window, button);
+        }, &found);
         EXPECT_TRUE(found);
         if (answer == IDOK) {
             EXPECT_EQ(Send(SHREDDERUICONFIGCMD_APPLY), 0u);
         }
-        sheet.RemovePage(m_page);
         return answer;
     }
 
