@@ -174,5 +174,12 @@ done
 # The order program: its six pages filled in as a customer fills them, its
 # about box, the message of an incomplete address and the close question.
 wine "$build/bin/cartwise_snap.exe" "$(winepath -w "$out")" || echo "no pictures of Cartwise"
+
+# The diagnostics program: its dialog before a run and with the report of
+# one (the installation folder as the main program records it).
+wine reg add 'HKCU\Software\Korvel\Verdanix\3' /v ClientDirectory /d "$(winepath -w "$build/bin")" /f \
+  >/dev/null 2>&1
+wine "$build/bin/checkup_snap.exe" "$(winepath -w "$out/checkup-start.bmp")" \
+  "$(winepath -w "$out/checkup-report.bmp")" || echo "no picture of the diagnostics program"
 "$root/scripts/wine-prefix.sh" "$build" --stop
 kill "$vx_xvfb_pid" 2>/dev/null
