@@ -66,9 +66,8 @@ module random Entropia.EntropiaObject 100 "Random" int:100=16 byte:101=1 shot=en
 # The shredder window, opened with an empty list as the main program opens it.
 module shredder Shredder.ShredderUIObject 100 Shredder int:100=0 shot=shredder-window cancel
 # The trace eraser window as the main program opens it (its welcome
-# message answered first, then the window itself).
-module tracewipe Tracewipe.TracewipeObject 200 "Trace eraser" shot=tracewipe-welcome cancel \
-  find="Trace eraser" shot=tracewipe-window cancel
+# message is a message box of the support object, pictured above).
+module tracewipe Tracewipe.TracewipeObject 200 "Trace eraser" shot=tracewipe-window cancel
 # The settings sheet: its general page, then one page per registered
 # provider, each found by its tab's title.
 module settings Optionsdesk.OptionsdeskObject 100 "Verdanix Settings" shot=optionsdesk-general \

@@ -302,6 +302,12 @@ LRESULT CALLBACK CVerdanixFilePropertyPage::DisplayProc(HWND window, UINT messag
             return 0;
         }
         break;
+    case WM_GETDLGCODE:
+        // Focus from the dialog manager leaves the digest unselected: the
+        // page opens with the display focused, and a selected digest reads
+        // as something the user did.
+        return ::CallWindowProcA(self->m_pfnDisplayProc, window, message, wParam, lParam) &
+               ~static_cast<LRESULT>(DLGC_HASSETSEL);
     default:
         break;
     }
