@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/benchinput.h"
 #include "common/clients.h"
 #include "common/filetools.h"
 
@@ -38,62 +39,17 @@ bool WriteBytes(const std::string& path, const std::string& bytes)
     return std::fclose(f) == 0 && ok;
 }
 
-std::string Text(size_t n, std::mt19937& rng)
-{
-    static const char* words[] = {"container", "the", "of", "record", "block", "cipher", "a",
-                                  "password", "folder", "and", "file", "stream", "to", "zlib",
-                                  "header", "value", "list", "in", "chain", "key", "is", "data"};
-    std::string s;
-    s.reserve(n + 16);
-    while (s.size() < n) {
-        s += words[rng() % (sizeof words / sizeof *words)];
-        s += (rng() % 12 == 0) ? '\n' : ' ';
-        if (rng() % 40 == 0)
-            s += std::to_string(rng() % 100000);
-    }
-    s.resize(n);
-    return s;
-}
-
-std::string Random(size_t n, std::mt19937& rng)
-{
-    std::string s(n, 0);
-    for (size_t i = 0; i + 4 <= n; i += 4) {
-        const uint32_t w = rng();
-        std::memcpy(&s[i], &w, 4);
-    }
-    return s;
-}
-
 // 40% text, 40% random, the rest small files; the bytes written.
 uint64_t Generate(const std::string& root, uint64_t total)
 {
-    std::mt19937 rng(12345);
     uint64_t bytes = 0;
-    auto add = [&](const std::string& rel, const std::string& data) {
+    GenerateBenchInput(total, [&](const std::string& rel, const std::string& data) {
         if (!WriteBytes(root + rel, data)) {
             std::fprintf(stderr, "cannot write %s\n", (root + rel).c_str());
             std::exit(1);
         }
         bytes += data.size();
-    };
-    const uint64_t text = total * 40 / 100, random = total * 40 / 100, small = total - text - random;
-    for (uint64_t done = 0, i = 0; done < text; ++i) {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(4 << 20, text - done));
-        add("text/doc" + std::to_string(i) + ".txt", Text(n, rng));
-        done += n;
-    }
-    for (uint64_t done = 0, i = 0; done < random; ++i) {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(5 << 20, random - done));
-        add("media/clip" + std::to_string(i) + ".bin", Random(n, rng));
-        done += n;
-    }
-    for (uint64_t done = 0, i = 0; done < small; ++i) {
-        const size_t n = 512 + rng() % 7000;
-        add("small/" + std::to_string(i % 40) + "/f" + std::to_string(i) + ".txt",
-            i % 3 ? Text(n, rng) : Random(n, rng));
-        done += n;
-    }
+    });
     return bytes;
 }
 
