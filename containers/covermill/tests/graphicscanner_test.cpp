@@ -65,7 +65,7 @@ uint16_t WINAPI FakeEntry(TwIdentity* origin, TwIdentity*, uint32_t, uint16_t da
     g_dsm.app = *origin;
     switch (data) {
     case TW_DAT_PARENT:
-        return message == TW_MSG_OPENDSM ? g_dsm.openManager : TW_RC_SUCCESS;
+        return message == TW_MSG_OPENDSM ? g_dsm.openManager : static_cast<uint16_t>(TW_RC_SUCCESS);
     case TW_DAT_STATUS:
         static_cast<TwStatus*>(payload)->ConditionCode = g_dsm.condition;
         return TW_RC_SUCCESS;
@@ -75,7 +75,7 @@ uint16_t WINAPI FakeEntry(TwIdentity* origin, TwIdentity*, uint32_t, uint16_t da
             source->Id = 5;
             std::strcpy(source->ProductName, kSourceName);
         }
-        return message == TW_MSG_USERSELECT ? g_dsm.select : TW_RC_SUCCESS;
+        return message == TW_MSG_USERSELECT ? g_dsm.select : static_cast<uint16_t>(TW_RC_SUCCESS);
     case TW_DAT_CAPABILITY: {
         const TwCapability* cap = static_cast<const TwCapability*>(payload);
         if (cap->Cap == TW_CAP_XFERCOUNT && cap->ConType == TW_ON_ONEVALUE) {

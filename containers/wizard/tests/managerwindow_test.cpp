@@ -198,8 +198,9 @@ TEST_F(ManagerWindow, ChangesAreSavedOnlyWhenTheQuestionSaysSo)
             ASSERT_TRUE(user.WaitNames({"docs", "a.txt", "new.txt"}));
             user.Command(IDCANCEL);
             question = user.Box(c.button);
-            if (c.changed)
+            if (c.changed) {
                 EXPECT_EQ(user.Box(), Text(IDS_WIZARD_SAVEDFILE, Native(container)));
+            }
             // Closing shreds the work folder first: that takes a moment.
             open = !dialogs::WaitUntilGone(user.Window(), c.closed ? 15000 : 500);
             if (open) {
@@ -361,8 +362,10 @@ TEST_F(ManagerWindow, MailSavesAndHandsTheContainerToTheMailProgram)
     fs::path standIn = fs::path(self).parent_path().parent_path() / "common" / "mapistandin" / "mapi32.dll";
     HMODULE mapi = ::LoadLibraryA(standIn.string().c_str());
     ASSERT_NE(mapi, nullptr) << standIn;
-    auto record = reinterpret_cast<MapiStandInRecordFunction>(::GetProcAddress(mapi, "StandInRecord"));
-    auto reset = reinterpret_cast<MapiStandInResetFunction>(::GetProcAddress(mapi, "StandInReset"));
+    auto record = reinterpret_cast<MapiStandInRecordFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(mapi, "StandInRecord")));
+    auto reset = reinterpret_cast<MapiStandInResetFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(mapi, "StandInReset")));
     ASSERT_TRUE(record && reset);
     reset(0);
     HKEY key = nullptr;

@@ -451,8 +451,9 @@ TEST_F(ExplorerbridgeTest, BuildsTheSubmenuThatFitsTheSelection)
             UINT id = kFirst;
             for (const MenuItem& item : ItemsOf(submenu)) {
                 texts.push_back(item.separator ? "" : item.text);
-                if (!item.separator)
+                if (!item.separator) {
                     EXPECT_EQ(item.id, id++) << item.text;
+                }
             }
             EXPECT_EQ(texts, c.entries);
             EXPECT_EQ(selection.GetInt(SHELLSELKEY_COMMANDID), static_cast<int32_t>(id));
@@ -630,7 +631,7 @@ protected:
         m_copy = ::LoadLibraryA(Native(m_program + "Explorerbridge.dll").c_str());
         ASSERT_NE(m_copy, nullptr);
         auto getClassObject = reinterpret_cast<HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**)>(
-            ::GetProcAddress(m_copy, "DllGetClassObject"));
+            reinterpret_cast<void*>(::GetProcAddress(m_copy, "DllGetClassObject")));
         ASSERT_NE(getClassObject, nullptr);
         IClassFactory* factory = nullptr;
         ASSERT_TRUE(SUCCEEDED(getClassObject(CLSID_ExplorerbridgeObject, IID_IClassFactory,

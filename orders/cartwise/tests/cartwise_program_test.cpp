@@ -657,9 +657,10 @@ TEST_F(CartwiseProgram, RefusesMissingAndInvalidDefinitionsAndAWrongTitlePicture
         const std::string path = m_folder.Path() + "picture.cwz";
         ASSERT_TRUE(WriteFile(path, WriteDefinitionBytes(*shop)));
         CProgram program(WinPath(path));
-        if (p.refusedWithMessage)
+        if (p.refusedWithMessage) {
             EXPECT_EQ(AnswerBox(program.Pid(), nullptr, IDOK),
                       "Ung\xFCltiges Titelbild. Das Standard-Titelbild wird verwendet.");
+        }
         // A box would hold the start-up: a wizard that comes up had none.
         HWND sheet = WaitDialogWith(program.Pid(), 0x3024, 20000);
         ASSERT_NE(sheet, nullptr) << "the wizard comes up";
