@@ -13,6 +13,12 @@
 // Writers: closing flushes the pending block and record; Finish does the
 // same and returns the first error of the whole chain.
 //
+// Reading a container file, the cipher layer may decrypt records ahead on
+// worker threads: the calling thread still reads each record and its length
+// block in order, and a record's faults (a failed read, a bad length, the
+// cipher's code) are reported when the content reaches that record, as the
+// calling thread alone would report them.
+//
 // The block layer may compress (writing) or expand (reading) its blocks on
 // worker threads: the blocks still go to the cipher layer, and come out of
 // it, in their order and on the calling thread, so that the bytes, the
@@ -90,10 +96,21 @@ public:
     uint32_t BufferedLength() const;
     const uint8_t* BufferedBytes() const;
 
+    // The threads decrypting records ahead (0: none, the calling thread
+    // decrypts); they start as the records in flight need them.
+    uint32_t DecryptWorkerCount() const;
+
 private:
+    struct Ahead;
+
     int WriteRecord();
     int ReadRecord();
+    int ReadRecordAhead();
+    // Reads the next record's length block and cipher text into the next
+    // slot of the ring and hands it to a worker; a fault stays in the slot.
+    void FetchAhead();
     bool EnsureBuffer();
+    void StopAhead();
 
     ContainerServices& m_services;
     uint8_t m_algorithm;
@@ -106,6 +123,8 @@ private:
     uint32_t m_nReadPos;
     uint32_t m_nFill;         // writing: bytes waiting in the buffer
     uint8_t* m_pBuffer;       // m_nMaxRecord bytes
+    const uint8_t* m_pRecord; // reading: the current record's plaintext
+    std::unique_ptr<Ahead> m_ahead; // NULL: the calling thread decrypts
 };
 
 class CContainerBlockStream : public CParamChainArchive {
