@@ -276,6 +276,95 @@ TEST_F(WorkersFileTest, ACancelEndsAsOnTheCallingThread)
     }
 }
 
+// Records decrypted ahead: a container of several records, whole and with
+// faults in its later records (a cut, a changed length block, changed cipher
+// text), reads with the workers as on the calling thread alone: the same
+// code, the same notifications and the same files left in the out folder.
+// Every file is compared, the unchanged ones and any left half written.
+TEST_F(WorkersFileTest, RecordsReadAheadFailAsOnTheCallingThread)
+{
+    const std::string big = tmp.Folder("big");
+    const char* const names[] = {"a.bin", "b.txt", "c.bin", "d.txt", "e.bin"};
+    tmp.File("big/a.bin", NoiseText(1200000, 21));
+    tmp.File("big/b.txt", ProseText(5000));
+    tmp.File("big/c.bin", NoiseText(900000, 22));
+    tmp.File("big/d.txt", "d");
+    tmp.File("big/e.bin", NoiseText(1100000, 23));
+    work = big;
+    const std::string path = tmp / "big.vxp";
+    Notes written;
+    ASSERT_EQ(Write(path, 1, written), 0u);
+    const std::string whole = CTempFolder::ReadPath(path);
+
+    // Where the records start: after the header and the check value.
+    const size_t record = 16 + 16 * size_t(CONTAINER_RECORD_BLOCKS);
+    size_t start = 0;
+    {
+        SetContainerWorkers(kWorkerCounts[0]);
+        CParamList header;
+        ParamArchiveTarget target = {tmp.Folder("probe").c_str(), nullptr, 0};
+        CContainerFile file(services);
+        ASSERT_EQ(file.Open(CParamArchive::modeRead, path.c_str(), "pw", &header, &target, 0), 0);
+        EXPECT_EQ(file.m_data.m_cipher.DecryptWorkerCount(), kWorkerCounts[0]);
+        start = file.m_file.m_nByteCount;
+        file.Finish();
+    }
+    ASSERT_GT(start, 20u);
+    ASSERT_GT(whole.size(), start + 3 * record) << "at least four records";
+
+    struct Damage {
+        const char* what;
+        size_t at;
+        bool cut; // else the byte at is changed
+    };
+    const Damage damages[] = {
+        {"whole", 0, false},
+        {"cut in the second record's length block", start + record + 5, true},
+        {"cut in the third record's data", start + 2 * record + 700000, true},
+        {"cut before the last record", start + 3 * record, true},
+        {"cut in the last record", whole.size() - 10, true},
+        {"second record's length block", start + record + 2, false},
+        {"third record's length block", start + 2 * record + 3, false},
+        {"last record's length block", start + 3 * record + 1, false},
+        {"third record's data", start + 2 * record + 16 + 400000, false},
+        {"last record's data", whole.size() - 20, false},
+    };
+    const std::string damaged = tmp / "damaged.vxp";
+    for (const Damage& d : damages) {
+        std::string bytes = whole;
+        if (d.at != 0 && d.cut)
+            bytes.resize(d.at);
+        else if (d.at != 0)
+            bytes[d.at] = static_cast<char>(bytes[d.at] ^ 0x5A);
+        tmp.File("damaged.vxp", bytes);
+        Notes one;
+        const std::string oneOut = tmp.Folder(std::string("o1-") + std::to_string(d.at));
+        const uint32_t rc = Read(damaged, oneOut, 1, one);
+        // A changed byte of raw stored noise changes the file, no code.
+        if (d.at == 0)
+            EXPECT_EQ(rc, 0u);
+        else if (d.cut)
+            EXPECT_NE(rc, 0u) << d.what;
+        for (uint32_t workers : kWorkerCounts) {
+            Notes n;
+            const std::string out =
+                tmp.Folder("o" + std::to_string(workers) + "-" + std::to_string(d.at));
+            EXPECT_EQ(Read(damaged, out, workers, n), rc) << d.what << " " << workers;
+            EXPECT_EQ(n.seen, one.seen) << d.what << " " << workers;
+            EXPECT_FALSE(n.otherThread) << d.what << " " << workers;
+            for (const char* name : names) {
+                bool oneOk = false, ok = false;
+                const std::string oneBytes = CTempFolder::ReadPath(oneOut + name, &oneOk);
+                const std::string got = CTempFolder::ReadPath(out + name, &ok);
+                EXPECT_EQ(ok, oneOk) << d.what << " " << workers << " " << name;
+                EXPECT_TRUE(got == oneBytes) << d.what << " " << workers << " " << name;
+                if (d.at == 0)
+                    EXPECT_TRUE(got == CTempFolder::ReadPath(big + name)) << name;
+            }
+        }
+    }
+}
+
 // Expansions of stored bytes that begin with 0xE1 or 0xE2 fail with 801 or
 // 802, on the calling thread and in the workers alike.
 uint32_t Marked(const uint8_t* in, uint32_t n)
