@@ -845,6 +845,7 @@ int CContainerBlockStream::Open(CParamArchive* lower, uint8_t method)
         return rc;
     }
     m_method = method;
+    m_bCut = false;
     m_nBlocks = 0;
     m_nBlockLength = 0;
     m_nReadPos = 0;
@@ -890,6 +891,8 @@ void CContainerBlockStream::Close()
     // The workers end here; blocks still in their hands after an error are
     // dropped, as the calling thread alone would not have written them.
     StopPipeline();
+    m_observer = nullptr;
+    m_bCut = false;
     WipeAndFree(m_pBlock, CONTAINER_BLOCK_MAX);
     WipeAndFree(m_pStored, 5 + CONTAINER_BLOCK_MAX);
     m_pRead = nullptr;
@@ -930,6 +933,7 @@ int CContainerBlockStream::SubmitBlock(const uint8_t* bytes, uint32_t n)
     Pipeline& p = *m_pipeline;
     if (m_nError)
         return m_nError;
+    // A cut while waiting for room drops this block with the ring.
     if (p.count == p.Size() && !WriteOldest(true))
         return m_nError;
     if (!p.Buffers(p.Next()))
@@ -969,7 +973,41 @@ bool CContainerBlockStream::WriteOldest(bool wait)
         return false;
     }
     ++m_nBlocks;
+    uint32_t cutAt = 0;
+    if (m_observer && m_observer->BlockWritten(m_nBlocks, &cutAt)) {
+        CutAt(cutAt);
+        return false;
+    }
     return true;
+}
+
+int CContainerBlockStream::WriteFilledBlocks()
+{
+    if (m_pipeline && m_nMode == modeWrite && !m_bCut)
+        while (WriteOldest(true)) {
+        }
+    return m_nError;
+}
+
+void CContainerBlockStream::CutAt(uint32_t cutAt)
+{
+    m_bCut = true;
+    if (!m_pipeline)
+        return;
+    Pipeline& p = *m_pipeline;
+    {
+        // No worker may still hold a slot that is dropped.
+        std::unique_lock<std::mutex> hold(p.lock);
+        for (uint32_t k = 0; k < p.count; ++k) {
+            Pipeline::Slot& s = p.slots[(p.first + k) % p.Size()];
+            p.finished.wait(hold, [&s] { return s.done; });
+        }
+    }
+    const uint32_t keep = cutAt - m_nBlocks * CONTAINER_BLOCK_MAX;
+    if (p.count > 0 && keep > 0)
+        std::memcpy(m_pBlock, p.slots[p.first].in, keep);
+    m_nFill = keep;
+    p.count = 0;
 }
 
 int CContainerBlockStream::Write(const void* buf, int n)
@@ -978,7 +1016,7 @@ int CContainerBlockStream::Write(const void* buf, int n)
         return m_nError;
     const uint8_t* p = static_cast<const uint8_t*>(buf);
     uint32_t left = static_cast<uint32_t>(n);
-    while (left) {
+    while (left && !m_bCut) {
         if (m_nFill == 0 && left >= CONTAINER_BLOCK_MAX) {
             // A whole block straight from the caller's bytes.
             if (WriteBlock(p, CONTAINER_BLOCK_MAX))
@@ -1323,6 +1361,16 @@ CContainerChainEnd::CContainerChainEnd(ContainerServices& services) : m_data(ser
 int CContainerChainEnd::Finish()
 {
     int code = m_nError;
+    if (m_data.m_block.WritesLate() && m_progress.GetMode() == modeWrite) {
+        // The reports still waiting come (or a failure ends them) before
+        // the close is reported, as on the calling thread.
+        if (code == 0 && m_progress.m_nError == 0) {
+            const int rc = m_data.m_block.WriteFilledBlocks();
+            code = m_progress.m_nError ? m_progress.m_nError : rc;
+        }
+        m_reports.clear();
+    }
+    m_data.m_block.SetWriteObserver(nullptr);
     if (m_progress.GetMode() != modeClosed)
         m_progress.Close();
     const int data = m_data.Flush();
@@ -1342,6 +1390,9 @@ int CContainerChainEnd::AttachProgress(int rc)
 {
     if (rc == 0)
         rc = m_progress.Open(&m_data);
+    m_reports.clear();
+    if (rc == 0 && m_data.m_block.WritesLate())
+        m_data.m_block.SetWriteObserver(this);
     if (rc)
         Finish();
     return rc;
@@ -1357,9 +1408,63 @@ int CContainerChainEnd::Read(void* buf, int n)
 
 int CContainerChainEnd::Write(const void* buf, int n)
 {
-    if (CParamArchive::Write(buf, n) == 0)
+    if (CParamArchive::Write(buf, n) != 0)
+        return m_nError;
+    CContainerBlockStream& block = m_data.m_block;
+    if (!block.WritesLate() || m_progress.GetMode() != modeWrite) {
         m_nError = m_progress.Write(buf, n);
+        return m_nError;
+    }
+    // The progress link's own checks and count; its report waits.
+    if (m_progress.CParamArchive::Write(buf, n) != 0) {
+        m_nError = m_progress.m_nError;
+        return m_nError;
+    }
+    const int rc = m_data.Write(buf, n);
+    if (rc) {
+        m_reports.clear();
+        m_progress.m_nError = rc;
+        m_nError = rc;
+        return rc;
+    }
+    if (m_progress.m_nError) { // a waiting report was answered with it
+        m_nError = m_progress.m_nError;
+        return m_nError;
+    }
+    if (m_progress.m_record.dwTotal != 0) {
+        // As the progress link reports: x 100 / (total + 1), at most 100.
+        uint64_t percent = static_cast<uint64_t>(m_progress.m_nByteCount) * 100 /
+                           (static_cast<uint64_t>(m_progress.m_record.dwTotal) + 1);
+        if (percent > 100)
+            percent = 100;
+        const uint32_t end = block.m_nByteCount;
+        m_reports.push_back({end / CONTAINER_BLOCK_MAX, end, static_cast<uint32_t>(percent)});
+    }
+    uint32_t cutAt = 0;
+    if (ReleaseReports(block.BlockCount(), &cutAt))
+        block.CutAt(cutAt);
+    m_nError = m_progress.m_nError;
     return m_nError;
+}
+
+bool CContainerChainEnd::BlockWritten(uint32_t blocks, uint32_t* cutAt)
+{
+    return ReleaseReports(blocks, cutAt);
+}
+
+bool CContainerChainEnd::ReleaseReports(uint32_t blocks, uint32_t* cutAt)
+{
+    while (!m_reports.empty() && m_reports.front().blocks <= blocks) {
+        const Report r = m_reports.front();
+        m_reports.pop_front();
+        m_progress.Notify(PROGRESS_SETPOS, r.percent);
+        if (m_progress.m_nError) {
+            m_reports.clear();
+            *cutAt = r.end;
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---- CCarrierContainer ----------------------------------------------------

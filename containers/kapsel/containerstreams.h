@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "common/chainarchive.h"
@@ -129,6 +130,17 @@ private:
 
 class CContainerBlockStream : public CParamChainArchive {
 public:
+    // Writing with the workers: told on the calling thread of each block
+    // written to the layer below (blocks: the count written). Answers true,
+    // with *cutAt set, to cut the content there: the blocks not yet written
+    // are dropped, the bytes up to cutAt stay pending, later bytes are
+    // taken and dropped.
+    class WriteObserver {
+    public:
+        virtual ~WriteObserver() {}
+        virtual bool BlockWritten(uint32_t blocks, uint32_t* cutAt) = 0;
+    };
+
     explicit CContainerBlockStream(ContainerServices& services);
     ~CContainerBlockStream() override;
 
@@ -148,6 +160,16 @@ public:
     // The most blocks that were in the ring at once since the open (at
     // most twice the workers).
     uint32_t PeakBlocksInFlight() const;
+
+    // Writing: true when blocks are written after the transfer that fills
+    // them (workers compress them).
+    bool WritesLate() const { return m_pipeline && m_nMode == modeWrite; }
+    void SetWriteObserver(WriteObserver* observer) { m_observer = observer; }
+    // Writes every block in the ring (the pending bytes stay); m_nError.
+    int WriteFilledBlocks();
+    // As the observer's cut: the content ends at cutAt (at most the bytes
+    // taken), the blocks before cutAt's block being written already.
+    void CutAt(uint32_t cutAt);
 
 private:
     struct Pipeline;
@@ -171,6 +193,8 @@ private:
     uint8_t* m_pStored;      // 5 + CONTAINER_BLOCK_MAX: header and stored bytes
     const uint8_t* m_pRead;  // reading: the current block's plaintext
     std::unique_ptr<Pipeline> m_pipeline; // NULL: no workers
+    WriteObserver* m_observer = nullptr;
+    bool m_bCut = false; // writing: the content was cut, bytes are dropped
 };
 
 class CContainerDataStream : public CParamChainArchive {
@@ -196,7 +220,13 @@ public:
 // The near end of a container's chain: the data stream on the far end (a
 // file or a carrier) and the progress archive on top; transfers enter the
 // progress archive.
-class CContainerChainEnd : public CParamArchive {
+//
+// Writing with the workers, a transfer's progress report waits until the
+// blocks it filled are written (the write that may fail with them), so that
+// the reports and a failure come as on the calling thread alone; a report
+// answered with a code (a cancel) cuts the content where that transfer
+// ended, as the calling thread would have stopped there.
+class CContainerChainEnd : public CParamArchive, private CContainerBlockStream::WriteObserver {
 public:
     explicit CContainerChainEnd(ContainerServices& services);
 
@@ -217,6 +247,19 @@ protected:
     // The last step of an open: attaches the progress archive to the data
     // stream when rc is 0; on any error closes the chain. Returns the code.
     int AttachProgress(int rc);
+
+private:
+    struct Report {
+        uint32_t blocks;  // the blocks filled when the transfer ended
+        uint32_t end;     // the content bytes then
+        uint32_t percent; // the position reported
+    };
+    bool BlockWritten(uint32_t blocks, uint32_t* cutAt) override;
+    // Reports, in order, what the blocks written allow; true with *cutAt
+    // when the sink answered a code.
+    bool ReleaseReports(uint32_t blocks, uint32_t* cutAt);
+
+    std::deque<Report> m_reports;
 };
 
 // A container file: the file archive with the header list in front of the

@@ -12,6 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
+
 #include "common/filetools.h"
 #include "containers/kapsel/compression.h"
 #include "containers/kapsel/container.h"
@@ -151,6 +157,13 @@ struct Notes {
     std::thread::id thread;
     bool otherThread = false;
     uint32_t cancelAt = 0; // SETPOS value from which the sink answers 40; 0 never
+#if !defined(_WIN32)
+    // From the SETPOS value failAt on (0 never), the process may grow no
+    // file beyond the size growing now has (a full disk).
+    uint32_t failAt = 0;
+    std::string growing;
+    bool full = false;
+#endif
 };
 
 uint32_t Note(uint32_t code, uint32_t value, uint32_t user, uint32_t)
@@ -159,6 +172,16 @@ uint32_t Note(uint32_t code, uint32_t value, uint32_t user, uint32_t)
     n->seen.emplace_back(code, value);
     if (std::this_thread::get_id() != n->thread)
         n->otherThread = true;
+#if !defined(_WIN32)
+    struct stat st;
+    if (n->failAt && code == PROGRESS_SETPOS && value >= n->failAt && !n->full &&
+        stat(n->growing.c_str(), &st) == 0) {
+        rlimit limit;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(st.st_size);
+        n->full = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+#endif
     return n->cancelAt && code == PROGRESS_SETPOS && value >= n->cancelAt ? 40 : 0;
 }
 
@@ -364,6 +387,53 @@ TEST_F(WorkersFileTest, RecordsReadAheadFailAsOnTheCallingThread)
         }
     }
 }
+
+#if !defined(_WIN32)
+// A file write that fails in the middle of a pack (the disk full from some
+// point of the content on): the workers give the code, the notifications
+// up to the failure and the temporary file of the calling thread alone.
+TEST_F(WorkersFileTest, AWriteFailingMidPackNotifiesAsOnTheCallingThread)
+{
+    work = tmp.Folder("big");
+    tmp.File("big/a.bin", NoiseText(1500000, 31));
+    tmp.File("big/b.txt", ProseText(300000));
+    tmp.File("big/c.bin", NoiseText(1300000, 32));
+    tmp.File("big/d.bin", NoiseText(900000, 33));
+    const std::string path = tmp / "f.vxp";
+    rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+    auto write = [&](uint32_t workers, uint32_t failAt, Notes& notes) {
+        std::remove((path + ".tmp").c_str());
+        notes.failAt = failAt;
+        notes.growing = path + ".tmp";
+        const uint32_t rc = Write(path, workers, notes);
+        setrlimit(RLIMIT_FSIZE, &before);
+        EXPECT_TRUE(notes.full) << failAt << " " << workers;
+        return rc;
+    };
+    for (uint32_t failAt : {10u, 40u, 75u, 99u}) {
+        Notes one;
+        const uint32_t rc = write(1, failAt, one);
+        EXPECT_NE(rc, 0u) << failAt;
+        ASSERT_GT(one.seen.size(), 20u);
+        bool oneKept = false;
+        const std::string oneTemp = CTempFolder::ReadPath(path + ".tmp", &oneKept);
+        for (uint32_t workers : kWorkerCounts) {
+            Notes n;
+            EXPECT_EQ(write(workers, failAt, n), rc) << failAt << " " << workers;
+            EXPECT_EQ(n.seen, one.seen) << failAt << " " << workers;
+            EXPECT_FALSE(n.otherThread);
+            bool kept = false;
+            const std::string temp = CTempFolder::ReadPath(path + ".tmp", &kept);
+            EXPECT_EQ(kept, oneKept) << failAt << " " << workers;
+            EXPECT_TRUE(temp == oneTemp) << failAt << " " << workers;
+        }
+        EXPECT_FALSE(FileExists(CTextBuf(path.c_str()))) << failAt;
+    }
+    std::signal(SIGXFSZ, SIG_DFL);
+}
+#endif
 
 // Expansions of stored bytes that begin with 0xE1 or 0xE2 fail with 801 or
 // 802, on the calling thread and in the workers alike.
