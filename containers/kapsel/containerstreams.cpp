@@ -1003,7 +1003,12 @@ void CContainerBlockStream::CutAt(uint32_t cutAt)
             p.finished.wait(hold, [&s] { return s.done; });
         }
     }
-    const uint32_t keep = cutAt - m_nBlocks * CONTAINER_BLOCK_MAX;
+    // cutAt lies in the oldest block not written (the reports are given
+    // as the blocks they wait for are written).
+    const uint64_t from = static_cast<uint64_t>(m_nBlocks) * CONTAINER_BLOCK_MAX;
+    uint32_t keep = 0;
+    if (cutAt > from && cutAt - from < CONTAINER_BLOCK_MAX)
+        keep = static_cast<uint32_t>(cutAt - from);
     if (p.count > 0 && keep > 0)
         std::memcpy(m_pBlock, p.slots[p.first].in, keep);
     m_nFill = keep;
@@ -1362,11 +1367,16 @@ int CContainerChainEnd::Finish()
 {
     int code = m_nError;
     if (m_data.m_block.WritesLate() && m_progress.GetMode() == modeWrite) {
-        // The reports still waiting come (or a failure ends them) before
-        // the close is reported, as on the calling thread.
-        if (code == 0 && m_progress.m_nError == 0) {
+        // The reports still waiting come (or a failing write ends them)
+        // before the close is reported, as on the calling thread; also
+        // after a fault of the content itself (a file that cannot be read),
+        // which came after the transfers they report.
+        if (m_progress.m_nError == 0) {
             const int rc = m_data.m_block.WriteFilledBlocks();
-            code = m_progress.m_nError ? m_progress.m_nError : rc;
+            if (m_progress.m_nError)
+                code = m_progress.m_nError;
+            else if (rc)
+                code = rc;
         }
         m_reports.clear();
     }
