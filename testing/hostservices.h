@@ -12,6 +12,10 @@ public:
     CForwardingServices() : m_host(CreateHostContainerServices()) {}
 
     std::unique_ptr<ContainerCipher> CreateCipher() override { return m_host->CreateCipher(); }
+    std::unique_ptr<ContainerCipher> CreateWorkerCipher() override
+    {
+        return m_host->CreateWorkerCipher();
+    }
     uint32_t CipherBlockSize(uint8_t a) override { return m_host->CipherBlockSize(a); }
     int IsCipherSupported(uint8_t a) override { return m_host->IsCipherSupported(a); }
     int IsCipherAvailable(uint8_t a) override { return m_host->IsCipherAvailable(a); }

@@ -94,6 +94,10 @@ public:
     // ---- cipher ------------------------------------------------------------
     // A fresh cipher stream, or NULL when the cipher cannot be had (10).
     virtual std::unique_ptr<ContainerCipher> CreateCipher() = 0;
+    // A cipher stream for a worker thread (called on the calling thread),
+    // keyed and used by that thread alone, with the same bytes and codes as
+    // CreateCipher's; NULL when records are decrypted on the calling thread.
+    virtual std::unique_ptr<ContainerCipher> CreateWorkerCipher() { return nullptr; }
     // Block size of an algorithm (16 AES, 8 Blowfish; 0 unknown).
     virtual uint32_t CipherBlockSize(uint8_t algorithm) = 0;
     // 1 when the cipher knows the algorithm (command 110), else 0.

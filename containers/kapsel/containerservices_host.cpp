@@ -59,6 +59,10 @@ public:
     {
         return std::unique_ptr<ContainerCipher>(new HostCipher);
     }
+    std::unique_ptr<ContainerCipher> CreateWorkerCipher() override
+    {
+        return std::unique_ptr<ContainerCipher>(new HostCipher);
+    }
     uint32_t CipherBlockSize(uint8_t algorithm) override { return CipherEngine::BlockSize(algorithm); }
     int IsCipherSupported(uint8_t algorithm) override { return CipherEngine::IsSupported(algorithm); }
     int IsCipherAvailable(uint8_t algorithm) override { return CipherEngine::IsSupported(algorithm); }

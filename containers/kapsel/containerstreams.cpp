@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +35,9 @@ uint32_t GetU32(const uint8_t* p)
 
 // The largest cipher block the layers handle (AES).
 const uint32_t kMaxCipherBlock = 16;
+// The most threads that decrypt records ahead: a record is a megabyte, and
+// a few of them keep ahead of the calling thread.
+const uint32_t kMaxDecryptWorkers = 4;
 
 // Frees a buffer that held plaintext, overwritten first.
 void WipeAndFree(uint8_t*& p, uint32_t n)
@@ -188,11 +192,135 @@ int WriteContentValue(CParamArchive& ar, CParamValue& value)
     return WriteMeasured(ar, value, sizes);
 }
 
+// The records decrypted ahead: a ring of slots, the oldest first, each with
+// one record's cipher text (decrypted in place by a worker) and the cipher
+// block its chain starts from. Only the calling thread fills and empties the
+// ring and reads the lower archive; a worker keys its own cipher stream with
+// that block as the vector, which decrypts the record as the one chain of
+// the calling thread does.
+struct CContainerCipherStream::Ahead {
+    struct Slot {
+        uint8_t* data = nullptr; // max record bytes
+        uint8_t chain[kMaxCipherBlock] = {0};
+        uint32_t length = 0;     // plaintext bytes
+        uint32_t stored = 0;     // cipher text bytes
+        int result = 0;          // the record's code
+        bool done = false;
+    };
+
+    ~Ahead()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stop = true;
+        }
+        work.notify_all();
+        for (std::thread& t : threads)
+            t.join();
+        for (Slot& s : slots)
+            WipeAndFree(s.data, maxRecord);
+        if (!password.empty()) {
+            volatile char* v = &password[0];
+            for (size_t i = 0; i < password.size(); ++i)
+                v[i] = 0;
+        }
+    }
+
+    uint32_t Size() const { return static_cast<uint32_t>(slots.size()); }
+    uint32_t Next() const { return (first + count) % Size(); }
+
+    void Decrypt(ContainerCipher& cipher, Slot& s)
+    {
+        uint32_t rc = cipher.SetKey(direction, password.c_str(), algorithm, s.chain, blockSize);
+        if (rc == 0)
+            rc = cipher.Decrypt(s.data, s.stored);
+        std::lock_guard<std::mutex> hold(lock);
+        s.result = static_cast<int>(rc);
+        s.done = true;
+    }
+
+    void Run(ContainerCipher& cipher)
+    {
+        for (;;) {
+            uint32_t i;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                work.wait(hold, [this] { return stop || !queue.empty(); });
+                if (stop)
+                    return;
+                i = queue.front();
+                queue.pop_front();
+            }
+            Decrypt(cipher, slots[i]);
+            finished.notify_one();
+        }
+    }
+
+    // Takes the next slot into the ring; with cipher text it goes to the
+    // workers, else (a fault, an empty record) it is done as it stands.
+    void Enqueue(bool decrypt)
+    {
+        const uint32_t i = Next();
+        ++count;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            slots[i].done = !decrypt;
+            if (decrypt)
+                queue.push_back(i);
+        }
+        if (!decrypt)
+            return;
+        if (threads.size() < ciphers.size() && threads.size() < count) {
+            try {
+                ContainerCipher* cipher = ciphers[threads.size()].get();
+                threads.emplace_back([this, cipher] { Run(*cipher); });
+            } catch (...) {
+                if (threads.empty()) {
+                    {
+                        std::lock_guard<std::mutex> hold(lock);
+                        queue.pop_back();
+                    }
+                    Decrypt(*ciphers[0], slots[i]);
+                    return;
+                }
+            }
+        }
+        work.notify_one();
+    }
+
+    void WaitOldest()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        Slot& s = slots[first];
+        finished.wait(hold, [&s] { return s.done; });
+    }
+
+    uint8_t direction = 0;
+    uint8_t algorithm = 0;
+    uint32_t blockSize = 0;
+    uint32_t maxRecord = 0;
+    std::string password;
+    uint8_t chain[kMaxCipherBlock] = {0}; // the last cipher block fetched
+    std::vector<Slot> slots;
+    uint32_t first = 0;
+    uint32_t count = 0;
+    bool current = false; // the oldest slot is the record being served
+    bool ended = false;   // a fetch failed: nothing more is read ahead
+
+    std::mutex lock;
+    std::condition_variable work;
+    std::condition_variable finished;
+    std::deque<uint32_t> queue;
+    bool stop = false;
+    std::vector<std::unique_ptr<ContainerCipher>> ciphers;
+    std::vector<std::thread> threads;
+};
+
 // ---- CContainerCipherStream -----------------------------------------------
 
 CContainerCipherStream::CContainerCipherStream(ContainerServices& services)
     : m_services(services), m_algorithm(0), m_nBlockSize(0), m_nMaxRecord(0), m_nRecords(0),
-      m_nRecordLength(0), m_nReadPos(0), m_nFill(0), m_pBuffer(nullptr)
+      m_nRecordLength(0), m_nReadPos(0), m_nFill(0), m_pBuffer(nullptr), m_pRecord(nullptr)
 {
 }
 
@@ -252,8 +380,38 @@ int CContainerCipherStream::Open(CParamArchive* lower, const char* password, con
     m_nRecordLength = 0;
     m_nReadPos = 0;
     m_nFill = 0;
+    // Decrypting ahead reads the lower archive beyond the record the content
+    // needs, so only a container file (whose reads end nothing) gets it.
+    const uint32_t workers = std::min<uint32_t>(ContainerWorkers(), kMaxDecryptWorkers);
+    if (m_nMode == modeRead && workers > 1 && iv && ivLength == m_nBlockSize &&
+        dynamic_cast<CParamFileArchive*>(lower)) {
+        std::unique_ptr<Ahead> ahead(new Ahead);
+        for (uint32_t i = 0; i < workers; ++i) {
+            std::unique_ptr<ContainerCipher> cipher = m_services.CreateWorkerCipher();
+            if (!cipher)
+                break;
+            ahead->ciphers.push_back(std::move(cipher));
+        }
+        if (ahead->ciphers.size() == workers) {
+            ahead->direction = static_cast<uint8_t>(m_nMode);
+            ahead->algorithm = algorithm;
+            ahead->blockSize = m_nBlockSize;
+            ahead->maxRecord = m_nMaxRecord;
+            ahead->password = password ? password : "";
+            std::memcpy(ahead->chain, iv, m_nBlockSize);
+            ahead->slots.resize(2 * workers);
+            m_ahead = std::move(ahead);
+        }
+    }
     return 0;
 }
+
+uint32_t CContainerCipherStream::DecryptWorkerCount() const
+{
+    return m_ahead ? static_cast<uint32_t>(m_ahead->ciphers.size()) : 0;
+}
+
+void CContainerCipherStream::StopAhead() { m_ahead.reset(); }
 
 bool CContainerCipherStream::EnsureBuffer()
 {
@@ -277,7 +435,9 @@ void CContainerCipherStream::Close()
 {
     if (m_nMode == modeWrite && m_pNext)
         Flush();
+    StopAhead();
     WipeAndFree(m_pBuffer, m_nMaxRecord);
+    m_pRecord = nullptr;
     m_dataCipher.reset();
     m_lengthCipher.reset();
     m_nFill = 0;
@@ -332,6 +492,8 @@ int CContainerCipherStream::Write(const void* buf, int n)
 
 int CContainerCipherStream::ReadRecord()
 {
+    if (m_ahead)
+        return ReadRecordAhead();
     const uint32_t bs = m_nBlockSize;
     uint8_t length[kMaxCipherBlock];
     int rc = m_pNext->Read(length, static_cast<int>(bs));
@@ -354,7 +516,84 @@ int CContainerCipherStream::ReadRecord()
         if (rc)
             return SetError(rc);
     }
+    m_pRecord = m_pBuffer;
     m_nRecordLength = n;
+    m_nReadPos = 0;
+    ++m_nRecords;
+    return 0;
+}
+
+void CContainerCipherStream::FetchAhead()
+{
+    Ahead& a = *m_ahead;
+    Ahead::Slot& s = a.slots[a.Next()];
+    const uint32_t bs = m_nBlockSize;
+    s.result = 0;
+    s.length = 0;
+    s.stored = 0;
+    // The checks in the order ReadRecord makes them.
+    uint8_t length[kMaxCipherBlock];
+    int rc = m_pNext->Read(length, static_cast<int>(bs));
+    if (rc == 0)
+        rc = static_cast<int>(m_lengthCipher->Decrypt(length, bs));
+    uint32_t n = 0;
+    uint32_t m = 0;
+    if (rc == 0) {
+        n = GetU32(length);
+        m = (n + bs - 1) / bs * bs;
+        if (n > m_nMaxRecord)
+            rc = CONTAINER_BADRECORD;
+        else if (m > m_nMaxRecord)
+            rc = CONTAINER_BADBLOCK;
+    }
+    if (rc == 0 && m) {
+        if (!s.data)
+            s.data = static_cast<uint8_t*>(std::malloc(m_nMaxRecord));
+        if (!s.data)
+            rc = PARAMAR_NOMEMORY;
+        else
+            rc = m_pNext->Read(s.data, static_cast<int>(m));
+    }
+    if (rc) {
+        s.result = rc;
+        a.ended = true;
+        a.Enqueue(false);
+        return;
+    }
+    s.length = n;
+    s.stored = m;
+    if (m) {
+        std::memcpy(s.chain, a.chain, bs);
+        std::memcpy(a.chain, s.data + m - bs, bs);
+    }
+    a.Enqueue(m != 0);
+}
+
+// The next record with the workers: the record the ring does not hold yet
+// is read now, then the following ones are read ahead until the ring is
+// full or a read fails; the oldest is served once its worker is done, its
+// fault (if any) reported now.
+int CContainerCipherStream::ReadRecordAhead()
+{
+    Ahead& a = *m_ahead;
+    if (a.current) {
+        a.first = (a.first + 1) % a.Size();
+        --a.count;
+        a.current = false;
+    }
+    if (a.count == 0 && !a.ended)
+        FetchAhead();
+    while (a.count < a.Size() && !a.ended)
+        FetchAhead();
+    if (a.count == 0)
+        return SetError(PARAMAR_NOMEMORY); // cannot happen: the failed fetch stays
+    a.WaitOldest();
+    Ahead::Slot& s = a.slots[a.first];
+    a.current = true;
+    if (s.result)
+        return SetError(s.result);
+    m_pRecord = s.data;
+    m_nRecordLength = s.length;
     m_nReadPos = 0;
     ++m_nRecords;
     return 0;
@@ -364,19 +603,19 @@ int CContainerCipherStream::Read(void* buf, int n)
 {
     if (!BeginRead(buf, n) || !EnsureBuffer())
         return m_nError;
-    ServeUnits(static_cast<uint8_t*>(buf), static_cast<uint32_t>(n), m_pBuffer, m_nReadPos,
+    ServeUnits(static_cast<uint8_t*>(buf), static_cast<uint32_t>(n), m_pRecord, m_nReadPos,
                m_nRecordLength, [this] { return ReadRecord(); });
     return m_nError;
 }
 
 uint32_t CContainerCipherStream::BufferedLength() const
 {
-    return m_nMode == modeRead && m_pBuffer && m_nError == 0 ? m_nRecordLength - m_nReadPos : 0;
+    return m_nMode == modeRead && m_pRecord && m_nError == 0 ? m_nRecordLength - m_nReadPos : 0;
 }
 
 const uint8_t* CContainerCipherStream::BufferedBytes() const
 {
-    return m_pBuffer ? m_pBuffer + m_nReadPos : nullptr;
+    return m_pRecord ? m_pRecord + m_nReadPos : nullptr;
 }
 
 // ---- the workers of the block layer ---------------------------------------
@@ -606,6 +845,7 @@ int CContainerBlockStream::Open(CParamArchive* lower, uint8_t method)
         return rc;
     }
     m_method = method;
+    m_bCut = false;
     m_nBlocks = 0;
     m_nBlockLength = 0;
     m_nReadPos = 0;
@@ -651,6 +891,8 @@ void CContainerBlockStream::Close()
     // The workers end here; blocks still in their hands after an error are
     // dropped, as the calling thread alone would not have written them.
     StopPipeline();
+    m_observer = nullptr;
+    m_bCut = false;
     WipeAndFree(m_pBlock, CONTAINER_BLOCK_MAX);
     WipeAndFree(m_pStored, 5 + CONTAINER_BLOCK_MAX);
     m_pRead = nullptr;
@@ -691,6 +933,7 @@ int CContainerBlockStream::SubmitBlock(const uint8_t* bytes, uint32_t n)
     Pipeline& p = *m_pipeline;
     if (m_nError)
         return m_nError;
+    // A cut while waiting for room drops this block with the ring.
     if (p.count == p.Size() && !WriteOldest(true))
         return m_nError;
     if (!p.Buffers(p.Next()))
@@ -730,7 +973,46 @@ bool CContainerBlockStream::WriteOldest(bool wait)
         return false;
     }
     ++m_nBlocks;
+    uint32_t cutAt = 0;
+    if (m_observer && m_observer->BlockWritten(m_nBlocks, &cutAt)) {
+        CutAt(cutAt);
+        return false;
+    }
     return true;
+}
+
+int CContainerBlockStream::WriteFilledBlocks()
+{
+    if (m_pipeline && m_nMode == modeWrite && !m_bCut)
+        while (WriteOldest(true)) {
+        }
+    return m_nError;
+}
+
+void CContainerBlockStream::CutAt(uint32_t cutAt)
+{
+    m_bCut = true;
+    if (!m_pipeline)
+        return;
+    Pipeline& p = *m_pipeline;
+    {
+        // No worker may still hold a slot that is dropped.
+        std::unique_lock<std::mutex> hold(p.lock);
+        for (uint32_t k = 0; k < p.count; ++k) {
+            Pipeline::Slot& s = p.slots[(p.first + k) % p.Size()];
+            p.finished.wait(hold, [&s] { return s.done; });
+        }
+    }
+    // cutAt lies in the oldest block not written (the reports are given
+    // as the blocks they wait for are written).
+    const uint64_t from = static_cast<uint64_t>(m_nBlocks) * CONTAINER_BLOCK_MAX;
+    uint32_t keep = 0;
+    if (cutAt > from && cutAt - from < CONTAINER_BLOCK_MAX)
+        keep = static_cast<uint32_t>(cutAt - from);
+    if (p.count > 0 && keep > 0)
+        std::memcpy(m_pBlock, p.slots[p.first].in, keep);
+    m_nFill = keep;
+    p.count = 0;
 }
 
 int CContainerBlockStream::Write(const void* buf, int n)
@@ -739,7 +1021,7 @@ int CContainerBlockStream::Write(const void* buf, int n)
         return m_nError;
     const uint8_t* p = static_cast<const uint8_t*>(buf);
     uint32_t left = static_cast<uint32_t>(n);
-    while (left) {
+    while (left && !m_bCut) {
         if (m_nFill == 0 && left >= CONTAINER_BLOCK_MAX) {
             // A whole block straight from the caller's bytes.
             if (WriteBlock(p, CONTAINER_BLOCK_MAX))
@@ -1084,6 +1366,21 @@ CContainerChainEnd::CContainerChainEnd(ContainerServices& services) : m_data(ser
 int CContainerChainEnd::Finish()
 {
     int code = m_nError;
+    if (m_data.m_block.WritesLate() && m_progress.GetMode() == modeWrite) {
+        // The reports still waiting come (or a failing write ends them)
+        // before the close is reported, as on the calling thread; also
+        // after a fault of the content itself (a file that cannot be read),
+        // which came after the transfers they report.
+        if (m_progress.m_nError == 0) {
+            const int rc = m_data.m_block.WriteFilledBlocks();
+            if (m_progress.m_nError)
+                code = m_progress.m_nError;
+            else if (rc)
+                code = rc;
+        }
+        m_reports.clear();
+    }
+    m_data.m_block.SetWriteObserver(nullptr);
     if (m_progress.GetMode() != modeClosed)
         m_progress.Close();
     const int data = m_data.Flush();
@@ -1103,6 +1400,9 @@ int CContainerChainEnd::AttachProgress(int rc)
 {
     if (rc == 0)
         rc = m_progress.Open(&m_data);
+    m_reports.clear();
+    if (rc == 0 && m_data.m_block.WritesLate())
+        m_data.m_block.SetWriteObserver(this);
     if (rc)
         Finish();
     return rc;
@@ -1118,9 +1418,63 @@ int CContainerChainEnd::Read(void* buf, int n)
 
 int CContainerChainEnd::Write(const void* buf, int n)
 {
-    if (CParamArchive::Write(buf, n) == 0)
+    if (CParamArchive::Write(buf, n) != 0)
+        return m_nError;
+    CContainerBlockStream& block = m_data.m_block;
+    if (!block.WritesLate() || m_progress.GetMode() != modeWrite) {
         m_nError = m_progress.Write(buf, n);
+        return m_nError;
+    }
+    // The progress link's own checks and count; its report waits.
+    if (m_progress.CParamArchive::Write(buf, n) != 0) {
+        m_nError = m_progress.m_nError;
+        return m_nError;
+    }
+    const int rc = m_data.Write(buf, n);
+    if (rc) {
+        m_reports.clear();
+        m_progress.m_nError = rc;
+        m_nError = rc;
+        return rc;
+    }
+    if (m_progress.m_nError) { // a waiting report was answered with it
+        m_nError = m_progress.m_nError;
+        return m_nError;
+    }
+    if (m_progress.m_record.dwTotal != 0) {
+        // As the progress link reports: x 100 / (total + 1), at most 100.
+        uint64_t percent = static_cast<uint64_t>(m_progress.m_nByteCount) * 100 /
+                           (static_cast<uint64_t>(m_progress.m_record.dwTotal) + 1);
+        if (percent > 100)
+            percent = 100;
+        const uint32_t end = block.m_nByteCount;
+        m_reports.push_back({end / CONTAINER_BLOCK_MAX, end, static_cast<uint32_t>(percent)});
+    }
+    uint32_t cutAt = 0;
+    if (ReleaseReports(block.BlockCount(), &cutAt))
+        block.CutAt(cutAt);
+    m_nError = m_progress.m_nError;
     return m_nError;
+}
+
+bool CContainerChainEnd::BlockWritten(uint32_t blocks, uint32_t* cutAt)
+{
+    return ReleaseReports(blocks, cutAt);
+}
+
+bool CContainerChainEnd::ReleaseReports(uint32_t blocks, uint32_t* cutAt)
+{
+    while (!m_reports.empty() && m_reports.front().blocks <= blocks) {
+        const Report r = m_reports.front();
+        m_reports.pop_front();
+        m_progress.Notify(PROGRESS_SETPOS, r.percent);
+        if (m_progress.m_nError) {
+            m_reports.clear();
+            *cutAt = r.end;
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---- CCarrierContainer ----------------------------------------------------

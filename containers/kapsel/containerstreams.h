@@ -13,6 +13,12 @@
 // Writers: closing flushes the pending block and record; Finish does the
 // same and returns the first error of the whole chain.
 //
+// Reading a container file, the cipher layer may decrypt records ahead on
+// worker threads: the calling thread still reads each record and its length
+// block in order, and a record's faults (a failed read, a bad length, the
+// cipher's code) are reported when the content reaches that record, as the
+// calling thread alone would report them.
+//
 // The block layer may compress (writing) or expand (reading) its blocks on
 // worker threads: the blocks still go to the cipher layer, and come out of
 // it, in their order and on the calling thread, so that the bytes, the
@@ -21,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "common/chainarchive.h"
@@ -90,10 +97,21 @@ public:
     uint32_t BufferedLength() const;
     const uint8_t* BufferedBytes() const;
 
+    // The threads decrypting records ahead (0: none, the calling thread
+    // decrypts); they start as the records in flight need them.
+    uint32_t DecryptWorkerCount() const;
+
 private:
+    struct Ahead;
+
     int WriteRecord();
     int ReadRecord();
+    int ReadRecordAhead();
+    // Reads the next record's length block and cipher text into the next
+    // slot of the ring and hands it to a worker; a fault stays in the slot.
+    void FetchAhead();
     bool EnsureBuffer();
+    void StopAhead();
 
     ContainerServices& m_services;
     uint8_t m_algorithm;
@@ -106,10 +124,23 @@ private:
     uint32_t m_nReadPos;
     uint32_t m_nFill;         // writing: bytes waiting in the buffer
     uint8_t* m_pBuffer;       // m_nMaxRecord bytes
+    const uint8_t* m_pRecord; // reading: the current record's plaintext
+    std::unique_ptr<Ahead> m_ahead; // NULL: the calling thread decrypts
 };
 
 class CContainerBlockStream : public CParamChainArchive {
 public:
+    // Writing with the workers: told on the calling thread of each block
+    // written to the layer below (blocks: the count written). Answers true,
+    // with *cutAt set, to cut the content there: the blocks not yet written
+    // are dropped, the bytes up to cutAt stay pending, later bytes are
+    // taken and dropped.
+    class WriteObserver {
+    public:
+        virtual ~WriteObserver() {}
+        virtual bool BlockWritten(uint32_t blocks, uint32_t* cutAt) = 0;
+    };
+
     explicit CContainerBlockStream(ContainerServices& services);
     ~CContainerBlockStream() override;
 
@@ -129,6 +160,16 @@ public:
     // The most blocks that were in the ring at once since the open (at
     // most twice the workers).
     uint32_t PeakBlocksInFlight() const;
+
+    // Writing: true when blocks are written after the transfer that fills
+    // them (workers compress them).
+    bool WritesLate() const { return m_pipeline && m_nMode == modeWrite; }
+    void SetWriteObserver(WriteObserver* observer) { m_observer = observer; }
+    // Writes every block in the ring (the pending bytes stay); m_nError.
+    int WriteFilledBlocks();
+    // As the observer's cut: the content ends at cutAt (at most the bytes
+    // taken), the blocks before cutAt's block being written already.
+    void CutAt(uint32_t cutAt);
 
 private:
     struct Pipeline;
@@ -152,6 +193,8 @@ private:
     uint8_t* m_pStored;      // 5 + CONTAINER_BLOCK_MAX: header and stored bytes
     const uint8_t* m_pRead;  // reading: the current block's plaintext
     std::unique_ptr<Pipeline> m_pipeline; // NULL: no workers
+    WriteObserver* m_observer = nullptr;
+    bool m_bCut = false; // writing: the content was cut, bytes are dropped
 };
 
 class CContainerDataStream : public CParamChainArchive {
@@ -177,7 +220,13 @@ public:
 // The near end of a container's chain: the data stream on the far end (a
 // file or a carrier) and the progress archive on top; transfers enter the
 // progress archive.
-class CContainerChainEnd : public CParamArchive {
+//
+// Writing with the workers, a transfer's progress report waits until the
+// blocks it filled are written (the write that may fail with them), so that
+// the reports and a failure come as on the calling thread alone; a report
+// answered with a code (a cancel) cuts the content where that transfer
+// ended, as the calling thread would have stopped there.
+class CContainerChainEnd : public CParamArchive, private CContainerBlockStream::WriteObserver {
 public:
     explicit CContainerChainEnd(ContainerServices& services);
 
@@ -198,6 +247,19 @@ protected:
     // The last step of an open: attaches the progress archive to the data
     // stream when rc is 0; on any error closes the chain. Returns the code.
     int AttachProgress(int rc);
+
+private:
+    struct Report {
+        uint32_t blocks;  // the blocks filled when the transfer ended
+        uint32_t end;     // the content bytes then
+        uint32_t percent; // the position reported
+    };
+    bool BlockWritten(uint32_t blocks, uint32_t* cutAt) override;
+    // Reports, in order, what the blocks written allow; true with *cutAt
+    // when the sink answered a code.
+    bool ReleaseReports(uint32_t blocks, uint32_t* cutAt);
+
+    std::deque<Report> m_reports;
 };
 
 // A container file: the file archive with the header list in front of the

@@ -12,6 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
+
 #include "common/filetools.h"
 #include "containers/kapsel/compression.h"
 #include "containers/kapsel/container.h"
@@ -151,6 +157,13 @@ struct Notes {
     std::thread::id thread;
     bool otherThread = false;
     uint32_t cancelAt = 0; // SETPOS value from which the sink answers 40; 0 never
+#if !defined(_WIN32)
+    // From the SETPOS value failAt on (0 never), the process may grow no
+    // file beyond the size growing now has (a full disk).
+    uint32_t failAt = 0;
+    std::string growing;
+    bool full = false;
+#endif
 };
 
 uint32_t Note(uint32_t code, uint32_t value, uint32_t user, uint32_t)
@@ -159,6 +172,16 @@ uint32_t Note(uint32_t code, uint32_t value, uint32_t user, uint32_t)
     n->seen.emplace_back(code, value);
     if (std::this_thread::get_id() != n->thread)
         n->otherThread = true;
+#if !defined(_WIN32)
+    struct stat st;
+    if (n->failAt && code == PROGRESS_SETPOS && value >= n->failAt && !n->full &&
+        stat(n->growing.c_str(), &st) == 0) {
+        rlimit limit;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(st.st_size);
+        n->full = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+#endif
     return n->cancelAt && code == PROGRESS_SETPOS && value >= n->cancelAt ? 40 : 0;
 }
 
@@ -275,6 +298,142 @@ TEST_F(WorkersFileTest, ACancelEndsAsOnTheCallingThread)
         EXPECT_EQ(n.seen, readOne.seen) << workers;
     }
 }
+
+// Records decrypted ahead: a container of several records, whole and with
+// faults in its later records (a cut, a changed length block, changed cipher
+// text), reads with the workers as on the calling thread alone: the same
+// code, the same notifications and the same files left in the out folder.
+// Every file is compared, the unchanged ones and any left half written.
+TEST_F(WorkersFileTest, RecordsReadAheadFailAsOnTheCallingThread)
+{
+    const std::string big = tmp.Folder("big");
+    const char* const names[] = {"a.bin", "b.txt", "c.bin", "d.txt", "e.bin"};
+    tmp.File("big/a.bin", NoiseText(1200000, 21));
+    tmp.File("big/b.txt", ProseText(5000));
+    tmp.File("big/c.bin", NoiseText(900000, 22));
+    tmp.File("big/d.txt", "d");
+    tmp.File("big/e.bin", NoiseText(1100000, 23));
+    work = big;
+    const std::string path = tmp / "big.vxp";
+    Notes written;
+    ASSERT_EQ(Write(path, 1, written), 0u);
+    const std::string whole = CTempFolder::ReadPath(path);
+
+    // Where the records start: after the header and the check value.
+    const size_t record = 16 + 16 * size_t(CONTAINER_RECORD_BLOCKS);
+    size_t start = 0;
+    {
+        SetContainerWorkers(kWorkerCounts[0]);
+        CParamList header;
+        ParamArchiveTarget target = {tmp.Folder("probe").c_str(), nullptr, 0};
+        CContainerFile file(services);
+        ASSERT_EQ(file.Open(CParamArchive::modeRead, path.c_str(), "pw", &header, &target, 0), 0);
+        EXPECT_EQ(file.m_data.m_cipher.DecryptWorkerCount(), kWorkerCounts[0]);
+        start = file.m_file.m_nByteCount;
+        file.Finish();
+    }
+    ASSERT_GT(start, 20u);
+    ASSERT_GT(whole.size(), start + 3 * record) << "at least four records";
+
+    struct Damage {
+        const char* what;
+        size_t at;
+        bool cut; // else the byte at is changed
+    };
+    const Damage damages[] = {
+        {"whole", 0, false},
+        {"cut in the second record's length block", start + record + 5, true},
+        {"cut in the third record's data", start + 2 * record + 700000, true},
+        {"cut before the last record", start + 3 * record, true},
+        {"cut in the last record", whole.size() - 10, true},
+        {"second record's length block", start + record + 2, false},
+        {"third record's length block", start + 2 * record + 3, false},
+        {"last record's length block", start + 3 * record + 1, false},
+        {"third record's data", start + 2 * record + 16 + 400000, false},
+        {"last record's data", whole.size() - 20, false},
+    };
+    const std::string damaged = tmp / "damaged.vxp";
+    for (const Damage& d : damages) {
+        std::string bytes = whole;
+        if (d.at != 0 && d.cut)
+            bytes.resize(d.at);
+        else if (d.at != 0)
+            bytes[d.at] = static_cast<char>(bytes[d.at] ^ 0x5A);
+        tmp.File("damaged.vxp", bytes);
+        Notes one;
+        const std::string oneOut = tmp.Folder(std::string("o1-") + std::to_string(d.at));
+        const uint32_t rc = Read(damaged, oneOut, 1, one);
+        // A changed byte of raw stored noise changes the file, no code.
+        if (d.at == 0)
+            EXPECT_EQ(rc, 0u);
+        else if (d.cut)
+            EXPECT_NE(rc, 0u) << d.what;
+        for (uint32_t workers : kWorkerCounts) {
+            Notes n;
+            const std::string out =
+                tmp.Folder("o" + std::to_string(workers) + "-" + std::to_string(d.at));
+            EXPECT_EQ(Read(damaged, out, workers, n), rc) << d.what << " " << workers;
+            EXPECT_EQ(n.seen, one.seen) << d.what << " " << workers;
+            EXPECT_FALSE(n.otherThread) << d.what << " " << workers;
+            for (const char* name : names) {
+                bool oneOk = false, ok = false;
+                const std::string oneBytes = CTempFolder::ReadPath(oneOut + name, &oneOk);
+                const std::string got = CTempFolder::ReadPath(out + name, &ok);
+                EXPECT_EQ(ok, oneOk) << d.what << " " << workers << " " << name;
+                EXPECT_TRUE(got == oneBytes) << d.what << " " << workers << " " << name;
+                if (d.at == 0)
+                    EXPECT_TRUE(got == CTempFolder::ReadPath(big + name)) << name;
+            }
+        }
+    }
+}
+
+#if !defined(_WIN32)
+// A file write that fails in the middle of a pack (the disk full from some
+// point of the content on): the workers give the code, the notifications
+// up to the failure and the temporary file of the calling thread alone.
+TEST_F(WorkersFileTest, AWriteFailingMidPackNotifiesAsOnTheCallingThread)
+{
+    work = tmp.Folder("big");
+    tmp.File("big/a.bin", NoiseText(1500000, 31));
+    tmp.File("big/b.txt", ProseText(300000));
+    tmp.File("big/c.bin", NoiseText(1300000, 32));
+    tmp.File("big/d.bin", NoiseText(900000, 33));
+    const std::string path = tmp / "f.vxp";
+    rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+    auto write = [&](uint32_t workers, uint32_t failAt, Notes& notes) {
+        std::remove((path + ".tmp").c_str());
+        notes.failAt = failAt;
+        notes.growing = path + ".tmp";
+        const uint32_t rc = Write(path, workers, notes);
+        setrlimit(RLIMIT_FSIZE, &before);
+        EXPECT_TRUE(notes.full) << failAt << " " << workers;
+        return rc;
+    };
+    for (uint32_t failAt : {10u, 40u, 75u, 99u}) {
+        Notes one;
+        const uint32_t rc = write(1, failAt, one);
+        EXPECT_NE(rc, 0u) << failAt;
+        ASSERT_GT(one.seen.size(), 20u);
+        bool oneKept = false;
+        const std::string oneTemp = CTempFolder::ReadPath(path + ".tmp", &oneKept);
+        for (uint32_t workers : kWorkerCounts) {
+            Notes n;
+            EXPECT_EQ(write(workers, failAt, n), rc) << failAt << " " << workers;
+            EXPECT_EQ(n.seen, one.seen) << failAt << " " << workers;
+            EXPECT_FALSE(n.otherThread);
+            bool kept = false;
+            const std::string temp = CTempFolder::ReadPath(path + ".tmp", &kept);
+            EXPECT_EQ(kept, oneKept) << failAt << " " << workers;
+            EXPECT_TRUE(temp == oneTemp) << failAt << " " << workers;
+        }
+        EXPECT_FALSE(FileExists(CTextBuf(path.c_str()))) << failAt;
+    }
+    std::signal(SIGXFSZ, SIG_DFL);
+}
+#endif
 
 // Expansions of stored bytes that begin with 0xE1 or 0xE2 fail with 801 or
 // 802, on the calling thread and in the workers alike.
