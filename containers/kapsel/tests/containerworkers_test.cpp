@@ -69,8 +69,9 @@ protected:
             at += n;
         }
         EXPECT_EQ(data.Flush(), 0);
-        if (workers > 1 && plain.size() > CONTAINER_BLOCK_MAX)
+        if (workers > 1 && plain.size() > CONTAINER_BLOCK_MAX) {
             EXPECT_GT(data.m_block.PeakBlocksInFlight(), 0u);
+        }
         EXPECT_LE(data.m_block.PeakBlocksInFlight(), 2 * workers);
         data.Close();
         return mem.Bytes();
@@ -364,10 +365,11 @@ TEST_F(WorkersFileTest, RecordsReadAheadFailAsOnTheCallingThread)
         const std::string oneOut = tmp.Folder(std::string("o1-") + std::to_string(d.at));
         const uint32_t rc = Read(damaged, oneOut, 1, one);
         // A changed byte of raw stored noise changes the file, no code.
-        if (d.at == 0)
+        if (d.at == 0) {
             EXPECT_EQ(rc, 0u);
-        else if (d.cut)
+        } else if (d.cut) {
             EXPECT_NE(rc, 0u) << d.what;
+        }
         for (uint32_t workers : kWorkerCounts) {
             Notes n;
             const std::string out =
@@ -381,8 +383,9 @@ TEST_F(WorkersFileTest, RecordsReadAheadFailAsOnTheCallingThread)
                 const std::string got = CTempFolder::ReadPath(out + name, &ok);
                 EXPECT_EQ(ok, oneOk) << d.what << " " << workers << " " << name;
                 EXPECT_TRUE(got == oneBytes) << d.what << " " << workers << " " << name;
-                if (d.at == 0)
+                if (d.at == 0) {
                     EXPECT_TRUE(got == CTempFolder::ReadPath(big + name)) << name;
+                }
             }
         }
     }
