@@ -326,7 +326,8 @@ TEST_F(WorkersFileTest, RecordsReadAheadFailAsOnTheCallingThread)
     {
         SetContainerWorkers(kWorkerCounts[0]);
         CParamList header;
-        ParamArchiveTarget target = {tmp.Folder("probe").c_str(), nullptr, 0};
+        const std::string probe = tmp.Folder("probe");
+        ParamArchiveTarget target = {probe.c_str(), nullptr, 0};
         CContainerFile file(services);
         ASSERT_EQ(file.Open(CParamArchive::modeRead, path.c_str(), "pw", &header, &target, 0), 0);
         EXPECT_EQ(file.m_data.m_cipher.DecryptWorkerCount(), kWorkerCounts[0]);
