@@ -192,23 +192,19 @@ int WriteContentValue(CParamArchive& ar, CParamValue& value)
     return WriteMeasured(ar, value, sizes);
 }
 
-// The records decrypted ahead: a ring of slots, the oldest first, each with
-// one record's cipher text (decrypted in place by a worker) and the cipher
-// block its chain starts from. Only the calling thread fills and empties the
-// ring and reads the lower archive; a worker keys its own cipher stream with
-// that block as the vector, which decrypts the record as the one chain of
-// the calling thread does.
-struct CContainerCipherStream::Ahead {
-    struct Slot {
-        uint8_t* data = nullptr; // max record bytes
-        uint8_t chain[kMaxCipherBlock] = {0};
-        uint32_t length = 0;     // plaintext bytes
-        uint32_t stored = 0;     // cipher text bytes
-        int result = 0;          // the record's code
-        bool done = false;
-    };
+namespace {
 
-    ~Ahead()
+// A ring of slots that only the calling thread fills and empties, the
+// oldest first, and workers that each own one engine: a worker takes a
+// slot's index from the queue, has the owner process it (Owner::Process)
+// and marks it done. A worker starts when there is more work in flight than
+// workers, so that a small container costs little; with no thread to be had
+// the calling thread processes the slot itself.
+template <class Owner, class Slot, class Engine>
+struct WorkerRing {
+    ~WorkerRing() { StopWorkers(); }
+
+    void StopWorkers()
     {
         {
             std::lock_guard<std::mutex> hold(lock);
@@ -217,29 +213,91 @@ struct CContainerCipherStream::Ahead {
         work.notify_all();
         for (std::thread& t : threads)
             t.join();
-        for (Slot& s : slots)
-            WipeAndFree(s.data, maxRecord);
-        if (!password.empty()) {
-            volatile char* v = &password[0];
-            for (size_t i = 0; i < password.size(); ++i)
-                v[i] = 0;
-        }
+        threads.clear();
     }
 
     uint32_t Size() const { return static_cast<uint32_t>(slots.size()); }
     uint32_t Next() const { return (first + count) % Size(); }
 
-    void Decrypt(ContainerCipher& cipher, Slot& s)
+    // Takes the next slot into the ring; with work set it goes to the
+    // workers, else it is done as it stands. Owner::Prepare(slot) runs under
+    // the lock first.
+    void Enqueue(bool withWork)
     {
-        uint32_t rc = cipher.SetKey(direction, password.c_str(), algorithm, s.chain, blockSize);
-        if (rc == 0)
-            rc = cipher.Decrypt(s.data, s.stored);
+        const uint32_t i = Next();
+        ++count;
+        peak = std::max(peak, count);
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            slots[i].done = !withWork;
+            static_cast<Owner*>(this)->Prepare(slots[i]);
+            if (withWork)
+                queue.push_back(i);
+        }
+        if (!withWork)
+            return;
+        if (threads.size() < engines.size() && threads.size() < count) {
+            try {
+                Engine* engine = engines[threads.size()].get();
+                threads.emplace_back([this, engine] { Run(*engine); });
+            } catch (...) {
+                // No more threads: those running take the work; with none
+                // the calling thread does this slot itself.
+                if (threads.empty()) {
+                    {
+                        std::lock_guard<std::mutex> hold(lock);
+                        queue.pop_back();
+                    }
+                    Finish(*engines[0], slots[i]);
+                    return;
+                }
+            }
+        }
+        work.notify_one();
+    }
+
+    // Whether the oldest slot is done, waiting for it when wait is set.
+    bool OldestDone(bool wait)
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        Slot& s = slots[first];
+        if (wait)
+            finished.wait(hold, [&s] { return s.done; });
+        return s.done;
+    }
+
+    void DropOldest()
+    {
+        first = (first + 1) % Size();
+        --count;
+    }
+
+    // Waits until every slot in the ring is done.
+    void WaitAllDone()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        for (uint32_t k = 0; k < count; ++k) {
+            Slot& s = slots[(first + k) % Size()];
+            finished.wait(hold, [&s] { return s.done; });
+        }
+    }
+
+    std::vector<Slot> slots;
+    uint32_t first = 0;
+    uint32_t count = 0;
+    uint32_t peak = 0;
+    std::vector<std::unique_ptr<Engine>> engines;
+
+private:
+    // Processes slot s with engine and marks it done.
+    void Finish(Engine& engine, Slot& s)
+    {
+        static_cast<Owner*>(this)->Process(engine, s);
         std::lock_guard<std::mutex> hold(lock);
-        s.result = static_cast<int>(rc);
         s.done = true;
     }
 
-    void Run(ContainerCipher& cipher)
+    void Run(Engine& engine)
     {
         for (;;) {
             uint32_t i;
@@ -251,48 +309,76 @@ struct CContainerCipherStream::Ahead {
                 i = queue.front();
                 queue.pop_front();
             }
-            Decrypt(cipher, slots[i]);
+            Finish(engine, slots[i]);
             finished.notify_one();
         }
     }
 
-    // Takes the next slot into the ring; with cipher text it goes to the
-    // workers, else (a fault, an empty record) it is done as it stands.
-    void Enqueue(bool decrypt)
+    std::mutex lock;
+    std::condition_variable work;     // the queue has an index, or stop
+    std::condition_variable finished; // a slot is done
+    std::deque<uint32_t> queue;
+    bool stop = false;
+    std::vector<std::thread> threads;
+};
+
+// One record read ahead: its cipher text, decrypted in place by a worker,
+// and the cipher block its chain starts from.
+struct RecordSlot {
+    uint8_t* data = nullptr; // max record bytes
+    uint8_t chain[kMaxCipherBlock] = {0};
+    uint32_t length = 0;     // plaintext bytes
+    uint32_t stored = 0;     // cipher text bytes
+    int result = 0;          // the record's code
+    bool done = false;
+};
+
+// One block in flight: writing, its plaintext and its compressed form;
+// reading, the stored bytes and their expansion.
+struct BlockSlot {
+    uint8_t* in = nullptr;  // CONTAINER_BLOCK_MAX: plaintext, or the stored bytes
+    uint8_t* out = nullptr; // 5 + CONTAINER_BLOCK_MAX: header and compressed bytes,
+                            // or the expansion
+    uint32_t length = 0;    // bytes of in
+    uint8_t flag = 0;       // reading: the block's flag
+    uint32_t result = 0;    // the worker's code
+    uint32_t outLength = 0;
+    bool done = false;
+};
+
+} // namespace
+
+// The records decrypted ahead: a ring of slots, the oldest first, each with
+// one record's cipher text (decrypted in place by a worker) and the cipher
+// block its chain starts from. Only the calling thread fills and empties the
+// ring and reads the lower archive; a worker keys its own cipher stream with
+// that block as the vector, which decrypts the record as the one chain of
+// the calling thread does.
+struct CContainerCipherStream::Ahead
+    : WorkerRing<CContainerCipherStream::Ahead, RecordSlot, ContainerCipher> {
+    using Slot = RecordSlot;
+
+    ~Ahead()
     {
-        const uint32_t i = Next();
-        ++count;
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            slots[i].done = !decrypt;
-            if (decrypt)
-                queue.push_back(i);
+        StopWorkers();
+        for (Slot& s : slots)
+            WipeAndFree(s.data, maxRecord);
+        if (!password.empty()) {
+            volatile char* v = &password[0];
+            for (size_t i = 0; i < password.size(); ++i)
+                v[i] = 0;
         }
-        if (!decrypt)
-            return;
-        if (threads.size() < ciphers.size() && threads.size() < count) {
-            try {
-                ContainerCipher* cipher = ciphers[threads.size()].get();
-                threads.emplace_back([this, cipher] { Run(*cipher); });
-            } catch (...) {
-                if (threads.empty()) {
-                    {
-                        std::lock_guard<std::mutex> hold(lock);
-                        queue.pop_back();
-                    }
-                    Decrypt(*ciphers[0], slots[i]);
-                    return;
-                }
-            }
-        }
-        work.notify_one();
     }
 
-    void WaitOldest()
+    void Prepare(Slot&) {}
+
+    // Decrypts the record in place; its code goes to the slot.
+    void Process(ContainerCipher& cipher, Slot& s)
     {
-        std::unique_lock<std::mutex> hold(lock);
-        Slot& s = slots[first];
-        finished.wait(hold, [&s] { return s.done; });
+        uint32_t rc = cipher.SetKey(direction, password.c_str(), algorithm, s.chain, blockSize);
+        if (rc == 0)
+            rc = cipher.Decrypt(s.data, s.stored);
+        s.result = static_cast<int>(rc);
     }
 
     uint8_t direction = 0;
@@ -301,19 +387,8 @@ struct CContainerCipherStream::Ahead {
     uint32_t maxRecord = 0;
     std::string password;
     uint8_t chain[kMaxCipherBlock] = {0}; // the last cipher block fetched
-    std::vector<Slot> slots;
-    uint32_t first = 0;
-    uint32_t count = 0;
     bool current = false; // the oldest slot is the record being served
     bool ended = false;   // a fetch failed: nothing more is read ahead
-
-    std::mutex lock;
-    std::condition_variable work;
-    std::condition_variable finished;
-    std::deque<uint32_t> queue;
-    bool stop = false;
-    std::vector<std::unique_ptr<ContainerCipher>> ciphers;
-    std::vector<std::thread> threads;
 };
 
 // ---- CContainerCipherStream -----------------------------------------------
@@ -390,9 +465,9 @@ int CContainerCipherStream::Open(CParamArchive* lower, const char* password, con
             std::unique_ptr<ContainerCipher> cipher = m_services.CreateWorkerCipher();
             if (!cipher)
                 break;
-            ahead->ciphers.push_back(std::move(cipher));
+            ahead->engines.push_back(std::move(cipher));
         }
-        if (ahead->ciphers.size() == workers) {
+        if (ahead->engines.size() == workers) {
             ahead->direction = static_cast<uint8_t>(m_nMode);
             ahead->algorithm = algorithm;
             ahead->blockSize = m_nBlockSize;
@@ -408,7 +483,7 @@ int CContainerCipherStream::Open(CParamArchive* lower, const char* password, con
 
 uint32_t CContainerCipherStream::DecryptWorkerCount() const
 {
-    return m_ahead ? static_cast<uint32_t>(m_ahead->ciphers.size()) : 0;
+    return m_ahead ? static_cast<uint32_t>(m_ahead->engines.size()) : 0;
 }
 
 void CContainerCipherStream::StopAhead() { m_ahead.reset(); }
@@ -577,8 +652,7 @@ int CContainerCipherStream::ReadRecordAhead()
 {
     Ahead& a = *m_ahead;
     if (a.current) {
-        a.first = (a.first + 1) % a.Size();
-        --a.count;
+        a.DropOldest();
         a.current = false;
     }
     if (a.count == 0 && !a.ended)
@@ -587,7 +661,7 @@ int CContainerCipherStream::ReadRecordAhead()
         FetchAhead();
     if (a.count == 0)
         return SetError(PARAMAR_NOMEMORY); // cannot happen: the failed fetch stays
-    a.WaitOldest();
+    a.OldestDone(true);
     Ahead::Slot& s = a.slots[a.first];
     a.current = true;
     if (s.result)
@@ -651,41 +725,26 @@ uint32_t ContainerWorkers()
 // and takes its compressed form; reading, the stored bytes and their
 // expansion. Only the calling thread fills and empties the ring; a worker
 // takes a slot's index from the queue, transforms it and marks it done.
-struct CContainerBlockStream::Pipeline {
-    struct Slot {
-        uint8_t* in = nullptr;  // CONTAINER_BLOCK_MAX: plaintext, or the stored bytes
-        uint8_t* out = nullptr; // 5 + CONTAINER_BLOCK_MAX: header and compressed bytes,
-                                // or the expansion
-        uint32_t length = 0;    // bytes of in
-        uint8_t flag = 0;       // reading: the block's flag
-        uint32_t result = 0;    // the worker's code
-        uint32_t outLength = 0;
-        bool done = false;
-    };
+struct CContainerBlockStream::Pipeline
+    : WorkerRing<CContainerBlockStream::Pipeline, BlockSlot, ContainerCompressor> {
+    using Slot = BlockSlot;
 
     Pipeline(bool writingMode, uint8_t blockMethod) : writing(writingMode), method(blockMethod) {}
     ~Pipeline()
     {
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            stop = true;
-        }
-        work.notify_all();
-        for (std::thread& t : threads)
-            t.join();
+        StopWorkers();
         for (Slot& s : slots) {
             WipeAndFree(s.in, CONTAINER_BLOCK_MAX);
             WipeAndFree(s.out, 5 + CONTAINER_BLOCK_MAX);
         }
     }
 
-    // The ring and the workers' compressors. The buffers of a slot are
-    // taken when it is first used and a worker starts when there is more
-    // work in flight than workers, so that a small container costs little.
-    void Start(std::vector<std::unique_ptr<ContainerCompressor>>& engines)
+    // The ring and the workers' compressors; a slot's buffers are taken
+    // when it is first used.
+    void Start(std::vector<std::unique_ptr<ContainerCompressor>>& compressors)
     {
-        slots.resize(2 * engines.size());
-        compressors.swap(engines);
+        slots.resize(2 * compressors.size());
+        engines.swap(compressors);
     }
 
     // The buffers of slot i; false when they cannot be had.
@@ -699,107 +758,25 @@ struct CContainerBlockStream::Pipeline {
         return s.in && s.out;
     }
 
-    void Transform(ContainerCompressor& engine, Slot& s)
+    void Prepare(Slot& s)
+    {
+        s.result = 0;
+        s.outLength = 0;
+    }
+
+    // Compresses or expands the slot's bytes; the code and length go to it.
+    void Process(ContainerCompressor& engine, Slot& s)
     {
         uint32_t n = 0;
-        const uint32_t rc =
-            writing ? engine.Compress(method, s.in, s.length, s.out + 5, CONTAINER_BLOCK_MAX, &n)
-                    : engine.Expand(method, s.in, s.length, s.out, CONTAINER_BLOCK_MAX, &n);
-        std::lock_guard<std::mutex> hold(lock);
-        s.result = rc;
+        s.result = writing ? engine.Compress(method, s.in, s.length, s.out + 5, CONTAINER_BLOCK_MAX, &n)
+                           : engine.Expand(method, s.in, s.length, s.out, CONTAINER_BLOCK_MAX, &n);
         s.outLength = n;
-        s.done = true;
-    }
-
-    void Run(ContainerCompressor& engine)
-    {
-        for (;;) {
-            uint32_t i;
-            {
-                std::unique_lock<std::mutex> hold(lock);
-                work.wait(hold, [this] { return stop || !queue.empty(); });
-                if (stop)
-                    return;
-                i = queue.front();
-                queue.pop_front();
-            }
-            Transform(engine, slots[i]);
-            finished.notify_one();
-        }
-    }
-
-    uint32_t Size() const { return static_cast<uint32_t>(slots.size()); }
-    uint32_t Next() const { return (first + count) % Size(); }
-
-    // Takes the next slot (its buffers had) into the ring; a flagged slot
-    // goes to the workers, another is done as it stands.
-    void Enqueue(bool transform)
-    {
-        const uint32_t i = Next();
-        ++count;
-        peak = std::max(peak, count);
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            slots[i].done = !transform;
-            slots[i].result = 0;
-            slots[i].outLength = 0;
-            if (transform)
-                queue.push_back(i);
-        }
-        if (!transform)
-            return;
-        if (threads.size() < compressors.size() && threads.size() < count) {
-            try {
-                ContainerCompressor* engine = compressors[threads.size()].get();
-                threads.emplace_back([this, engine] { Run(*engine); });
-            } catch (...) {
-                // No more threads: those running take the work; with none
-                // the calling thread does this block itself.
-                if (threads.empty()) {
-                    {
-                        std::lock_guard<std::mutex> hold(lock);
-                        queue.pop_back();
-                    }
-                    Transform(*compressors[0], slots[i]);
-                    return;
-                }
-            }
-        }
-        work.notify_one();
-    }
-
-    // Whether the oldest slot is done, waiting for it when wait is set.
-    bool OldestDone(bool wait)
-    {
-        std::unique_lock<std::mutex> hold(lock);
-        Slot& s = slots[first];
-        if (wait)
-            finished.wait(hold, [&s] { return s.done; });
-        return s.done;
-    }
-
-    void DropOldest()
-    {
-        first = (first + 1) % Size();
-        --count;
     }
 
     const bool writing;
     const uint8_t method;
-    std::vector<Slot> slots;
-    uint32_t first = 0;
-    uint32_t count = 0;
-    uint32_t peak = 0;
     bool current = false; // reading: the oldest slot is the block being served
     CContainerCipherStream* source = nullptr; // reading: the record to read ahead in
-
-    std::mutex lock;
-    std::condition_variable work;     // the queue has an index, or stop
-    std::condition_variable finished; // a slot is done
-    std::deque<uint32_t> queue;
-    bool stop = false;
-    std::vector<std::unique_ptr<ContainerCompressor>> compressors;
-    std::vector<std::thread> threads;
 };
 
 // ---- CContainerBlockStream ------------------------------------------------
@@ -814,7 +791,7 @@ CContainerBlockStream::~CContainerBlockStream() { CContainerBlockStream::Close()
 
 uint32_t CContainerBlockStream::WorkerCount() const
 {
-    return m_pipeline ? static_cast<uint32_t>(m_pipeline->compressors.size()) : 0;
+    return m_pipeline ? static_cast<uint32_t>(m_pipeline->engines.size()) : 0;
 }
 
 uint32_t CContainerBlockStream::PeakBlocksInFlight() const
@@ -995,14 +972,8 @@ void CContainerBlockStream::CutAt(uint32_t cutAt)
     if (!m_pipeline)
         return;
     Pipeline& p = *m_pipeline;
-    {
-        // No worker may still hold a slot that is dropped.
-        std::unique_lock<std::mutex> hold(p.lock);
-        for (uint32_t k = 0; k < p.count; ++k) {
-            Pipeline::Slot& s = p.slots[(p.first + k) % p.Size()];
-            p.finished.wait(hold, [&s] { return s.done; });
-        }
-    }
+    // No worker may still hold a slot that is dropped.
+    p.WaitAllDone();
     // cutAt lies in the oldest block not written (the reports are given
     // as the blocks they wait for are written).
     const uint64_t from = static_cast<uint64_t>(m_nBlocks) * CONTAINER_BLOCK_MAX;
